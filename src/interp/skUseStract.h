@@ -1,0 +1,224 @@
+#pragma once
+// The interpreter: builds a window from its description file and runs the
+// actions of its controls.
+//
+// Building goes in three passes over the sections: the form sections (the
+// window itself; each further one adds a notebook page), then the pop-up
+// menus, then every other object, top-level objects in file order, each
+// container followed at once by its whole subtree (depth first).
+
+#include <QObject>
+#include <QPointer>
+#include <QCursor>
+#include <QProgressBar>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "controls/skForm.h"
+#include "controls/vcllayout.h"
+#include "interp/skCommand.h"
+#include "pack/uIniFiles.h"
+
+class QTreeWidgetItem;
+
+namespace tobrina {
+
+class TSkButton;
+class TSkSpeedButton;
+class TSkLabel;
+class TSkEditBox;
+class TSkCheckBox;
+class TSkRadioButton;
+class TSkComboBox;
+class TSkListBox;
+class TSkSpinEdit;
+class TSkTrackBar;
+class TSkProgressBar;
+class TSkPanel;
+class TParentPanel;
+class TSkScrollBox;
+class TSkSplitter;
+class TSkHtml;
+class TSkTree;
+class TSkTreeEx;
+class TSkFlash;
+class TSkMedia;
+class TSkImage;
+class TSkPopMenu;
+class TSkGif;
+class TListImg;
+class TSkPic;
+class TSkGrid;
+class TskHtmlGrid;
+class TskDiagram;
+
+// One registry per type that creates an object, and one of all objects.
+enum class Kind {
+  Button, SpeedButton, Panel, ParentPanel, Html, Splitter, Label, TrackBar, Tree, TreeEx, Flash, Media,
+  ListBox, ScrollBox, Image, PopMenu, Gif, EditBox, CheckBox, RadioButton, ProgressBar, ComboBox, ListImg,
+  Pic, Grid, HtmlGrid, SpinEdit, Diagram,
+  All,
+};
+inline constexpr int kRegistryCount = int(Kind::All) + 1;
+
+// Screen cursors the "cursor" key can name by number.
+inline constexpr int kCursorZoom = 140;
+inline constexpr int kCursorZoomIn = 141;
+inline constexpr int kCursorZoomOut = 142;
+inline constexpr int kCursorHandOpened = 143;
+inline constexpr int kCursorHandClosed = 144;
+
+struct ObjectType;
+
+class TSkStract final : public QObject {
+  Q_OBJECT
+ public:
+  TSkStract(TSkForm* window, const QString& fileName);
+  ~TSkStract() override;
+  TSkStract(const TSkStract&) = delete;
+  TSkStract& operator=(const TSkStract&) = delete;
+
+  // Building.
+  void LoadDescription();
+  void ActivateDescription();
+  QObject* MakeObject(QWidget* container, const QString& name, const QString& type);
+  void SetProperty(QObject* object, const QString& section, const QString& type);
+
+  // Lookups, names compared without regard to case. A miss is reported
+  // (while ShowErrors is on) and gives null.
+  QObject* GetControl(const QString& name);
+  QObject* GetComponent(const QString& name, Kind registry);
+  TSkScrollBox* GetScrollBox(const QString& name);
+  TSkMedia* GetMedia(const QString& name);
+  TSkHtml* GetHtml(const QString& name);
+  TSkPopMenu* GetPopMenu(const QString& name);
+  TSkFlash* GetFlash(const QString& name);
+  TSkTrackBar* GetTrackBar(const QString& name);
+  TSkImage* GetImage(const QString& name);
+  TSkTree* GetTree(const QString& name);
+  TSkTreeEx* GetTreeEx(const QString& name);
+  TSkButton* GetButton(const QString& name);
+  TSkSpeedButton* GetSpeedButton(const QString& name);
+  TSkSplitter* GetSplitter(const QString& name);
+  TSkEditBox* GetEditBox(const QString& name);
+  TSkLabel* GetLabel(const QString& name);
+  TSkListBox* GetListBox(const QString& name);
+  TSkRadioButton* GetRadioButton(const QString& name);
+  TSkPanel* GetPanel(const QString& name);
+  TSkProgressBar* GetProgressBar(const QString& name);
+  TParentPanel* GetParentPanel(const QString& name);
+  TSkGrid* GetGrid(const QString& name);
+  TSkComboBox* GetComboBox(const QString& name);
+  TSkCheckBox* GetCheckBox(const QString& name);  // for tests and windows; no typed registry lookup of its own
+  TSkSpeedButton* FindSpeedButtonByAction(const QString& command, const QString& argument);
+  TSkComboBox* FindComboByAction(const QString& command);
+  // Every object of a registry, in creation order (destroyed ones dropped).
+  std::vector<QObject*> registry(Kind kind) const;
+
+  void ReportError(const QString& message);
+  bool ShowErrors = true;
+
+  // Actions.
+  void RunAction(const RHelpAction& record);
+  void RunActionText(const QString& text);
+  void ControlClick(QObject* sender);
+  void ControlKeyUp(QObject* sender, int key, Qt::KeyboardModifiers shift);
+  void TreeItemSelected(QObject* sender, QTreeWidgetItem* item);
+
+  // Registers a skin file; true when it was not registered before.
+  bool registerSkin(const QString& path);
+  // Toggles maximised and normal, swapping the "but_max" button lists first.
+  void ToggleMaximised();
+  // True when an object of that name exists; never reports.
+  bool GetComponentQuiet(const QString& name) const;
+
+  // Splash window.
+  void ShowSplash(const QString& value);
+  void StepProgress();
+  void CloseSplash();
+  QProgressBar* splashProgress() const { return splashBar_; }
+  int progressStep() const { return progressStep_; }
+
+  // The callback secondary windows of "form_show" get (none by default).
+  std::function<void(const RHelpAction&)> OnSecondaryWindowAction;
+  QString lastHelpRequest;  // file#topic of the last "help"
+
+  // Callbacks the owning window sets before loading.
+  std::function<void(const RHelpAction&)> OnWindowAction;
+  std::function<void(QWidget* container, const QString& name, const QStringList& lines, const QString& type)>
+      OnUnknownObject;
+
+  TSkForm* window() const { return window_; }
+  const QString& fileName() const { return fileName_; }
+  const IniDocument* description() const { return description_.get(); }
+  int currentPage() const { return currentPage_; }
+
+  // State the keys and commands set.
+  QString HelpTopic;
+  QString registryPath;  // "reg_dat"
+  bool savePosition = false;
+  bool splashClosesItself = true;
+  QString skinName;
+  QString currentFormName;
+  QStringList hotKeys;        // "key*action" texts of "hot_key" sections
+  QString favouriteMenus;     // names of the favourites menus, each followed by ";"
+  QStringList skinRegistry;   // skin files registered so far (file names, lower-cased)
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private slots:
+  void dragWindow() {
+    if (window_) window_->dragByBody();
+  }
+
+ private:
+  friend struct PropertyContext;
+  void createChildren(QObject* container, const QString& name);
+  QWidget* childArea(QObject* container) const;
+  void route(QObject* object, Kind kind);
+  void registerObject(QObject* object, Kind kind);
+  void runCommand(const RCommand& command, const QString& a1, const QString& a2, const RHelpAction& record);
+  void showButtonList(const QString& list, bool visible);
+
+  QPointer<TSkForm> window_;
+  QString fileName_;
+  std::unique_ptr<TPakIniFile> description_;
+  std::array<std::vector<QPointer<QObject>>, kRegistryCount> registries_;
+  QStringList pending_;  // "name=master" lines still to create
+  int currentPage_ = 0;
+  int runDepth_ = 0;
+
+  std::unique_ptr<QWidget> splash_;
+  QPointer<QProgressBar> splashBar_;
+  int progressStep_ = 1;
+};
+
+// The type words and what each creates, in one table.
+struct ObjectType {
+  const char* word;
+  Kind kind;
+  bool holdsChildren;
+};
+const std::vector<ObjectType>& ObjectTypes();
+const ObjectType* FindObjectType(const QString& word);
+// The command words the interpreter runs itself, in the order it tests them.
+QStringList InterpreterCommandWords();
+
+// The cursors a "cursor" key names by number (140..144), drawn by us.
+QCursor NamedCursor(int number);
+// A "cursor" value: a toolkit cursor name ("crHandPoint") or number.
+QCursor CursorFromText(const QString& text);
+
+// Word readers of the description keys.
+Qt::Alignment TextAlignment(const QString& word);
+Align ControlAlign(const QString& word);
+QString StarField(const QString& text, int n);
+// Applies a margins text "left top right bottom" ("*" = not given).
+void ApplyAnchor(QWidget* control, const QString& margins);
+
+}  // namespace tobrina
