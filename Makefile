@@ -8,6 +8,8 @@ FUZZ_BUILD  ?= build-fuzz
 FUZZ_SECONDS ?= 60
 GENERATOR   := -G Ninja
 JOBS        ?= $(shell nproc)
+# ccache, where installed, shares compiled objects between the build folders.
+LAUNCHER    := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 .PHONY: all deps build run test test-asan bench fuzz clean
 
@@ -17,7 +19,7 @@ deps:
 	@scripts/install-deps.sh
 
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -30,7 +32,7 @@ test: build
 	$(MAKE) test-asan
 
 $(ASAN_BUILD)/build.ninja: | deps
-	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTOBRINA_SANITIZE=ON -DTOBRINA_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DTOBRINA_SANITIZE=ON -DTOBRINA_BENCH=OFF
 
 test-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
