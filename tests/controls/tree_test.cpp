@@ -72,6 +72,7 @@ class TreeFixture : public InterpTest {
     ASSERT_EQ(found.size(), 1) << caption.toStdString();
     t->setCurrentItem(found.first());
   }
+  QString selected(TSkTree* t) { return t->SelectedNode() ? t->SelectedNode()->text(0) : QString("(none)"); }
   QStringList history(TSkTree* t) {
     QStringList out;
     for (int i = 0; i < t->historyCount(); ++i) out << t->HistoryCaption(i);
@@ -480,7 +481,7 @@ TEST_F(TreeCommands, AltArrowsRunTheHotKeyAndLeaveTheTreeAlone) {
   EXPECT_EQ(handedOver, QStringList({"up", "back", "up", "back"}));
   t->setFocus();
   press(t, Qt::Key_Up, Qt::NoModifier, Qt::NoModifier);
-  EXPECT_EQ(t->SelectedNode()->text(0), QString("A")) << "a plain arrow still moves";
+  EXPECT_EQ(selected(t), QString("A")) << "a plain arrow still moves";
   EXPECT_EQ(handedOver.last(), QString("open*a.html"));
 }
 
@@ -513,7 +514,7 @@ TEST_F(TreeCommands, FavouritesOfNodesAndItems) {
   TSkPopMenu* fav = stract->GetPopMenu("fav");
   ASSERT_EQ(fav->Count(), 1);
   fav->ItemAt(0)->trigger();
-  EXPECT_EQ(t->SelectedNode()->text(0), QString("B")) << "a stored favourite goes to its node";
+  EXPECT_EQ(selected(t), QString("B")) << "a stored favourite goes to its node";
   EXPECT_EQ(handedOver, QStringList({"open*b.html"})) << "and runs the node's click";
 
   t->clearSelection();
@@ -529,10 +530,10 @@ TEST_F(TreeCommands, FavouritesOfNodesAndItems) {
 
   handedOver.clear();
   fav->ItemAt(1)->trigger();
-  EXPECT_EQ(t->SelectedNode()->text(0), QString("Head")) << "a node without data can be kept";
+  EXPECT_EQ(selected(t), QString("Head")) << "a node without data can be kept";
   EXPECT_TRUE(handedOver.isEmpty()) << "its click runs nothing";
   fav->ItemAt(0)->trigger();
-  EXPECT_EQ(t->SelectedNode()->text(0), QString("A2"));
+  EXPECT_EQ(selected(t), QString("A2"));
   EXPECT_EQ(handedOver, QStringList({"open*a2.html"}));
 
   treeEx()->setCurrentItem(treeEx()->topLevelItem(1));
