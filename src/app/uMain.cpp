@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHash>
+#include <algorithm>
 
 #include "app/uFind.h"
 #include "controls/skPopMenu.h"
@@ -79,7 +80,7 @@ void TfrmMain::MainWindowAction(const RHelpAction& record) {
   const TSkCommand parsed(record.Action);
   if (parsed.count() == 0) return;
   const RCommand& c = parsed.commands().front();
-  const QString a1 = ActionArgument(c, 0), a2 = ActionArgument(c, 1), a3 = ActionArgument(c, 2);
+  const QString a1 = ActionArgument(c, 0), a2 = ActionArgument(c, 1);
   const QString& w = c.Word;
   if (w == u"fast_find") {
     if (html && fastFind) html->FindText(fastFind->text());
@@ -91,7 +92,8 @@ void TfrmMain::MainWindowAction(const RHelpAction& record) {
     if (EntryShown && title) interpreter_->AddFavorite(title->wideCaption() + u'=' + CurrentEntryAction, false);
     UpdateButtons();
   } else if (w == u"del_favore") {
-    interpreter_->DeleteFavorite(a1 + u'*' + a2 + u'*' + a3);
+    // The whole value, however many "*" it holds.
+    interpreter_->DeleteFavorite(c.ArgText);
     UpdateButtons();
   } else if (w == u"go_next") {
     GoNextEntry();
@@ -213,7 +215,11 @@ void TfrmMain::UpdateButtons() {
   const bool any = !favourites.isEmpty();
   setSpeedButton("but_favore_del", any);
   setSpeedButton("but_favore", any);
-  setSpeedButton("but_favore_add", EntryShown && IndexOfSubstring(favourites, CurrentEntryAction, 0) < 0);
+  // Only the entry's own favourite counts: zetka*0*1 is not zetka*0*12.
+  const bool kept = std::any_of(favourites.begin(), favourites.end(), [this](const QString& f) {
+    return f.section(u'=', 1).compare(CurrentEntryAction, Qt::CaseInsensitive) == 0;
+  });
+  setSpeedButton("but_favore_add", EntryShown && !kept);
   setSpeedButton("but_go_prev", EntryShown);
   setSpeedButton("but_go_info", EntryShown);
   setSpeedButton("but_go_next", EntryShown);

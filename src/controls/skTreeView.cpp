@@ -54,12 +54,13 @@ struct TreeLine {
   QString text;
 };
 
-// Blank lines would add empty nodes, or wipe the data of the node above.
+// Every line is a node, a blank one too; only the break after the last
+// line ends the file without starting another.
 std::vector<TreeLine> ReadTreeLines(const QString& fileName) {
   std::vector<TreeLine> lines;
-  const QStringList raw = ReadPackText(fileName).split(QStringLiteral("\r\n"));
-  for (const QString& line : raw) {
-    if (line.trimmed().isEmpty()) continue;
+  QStringList raw = ReadPackText(fileName).split(QStringLiteral("\r\n"));
+  if (!raw.isEmpty() && raw.last().isEmpty()) raw.removeLast();
+  for (const QString& line : std::as_const(raw)) {
     int indent = 0;
     while (indent < line.size() && (line[indent] == u'\t' || line[indent] == u' ')) ++indent;
     lines.push_back({indent, line.mid(indent)});
@@ -102,12 +103,25 @@ void PlaceLines(QTreeWidget* tree, const QString& fileName,
   }
 }
 
+// Gives the node a data record: it shows the newest, and is found by any.
+void AddRecord(QTreeWidgetItem* node, const QString& data) {
+  node->setData(0, kNodeDataRole, data);
+  node->setData(0, kNodeRecordsRole, node->data(0, kNodeRecordsRole).toStringList() << data);
+}
+
+// The node of the first record, in file order, whose data text is text.
+// A node's records follow each other in the file, and the nodes come in
+// file order, so walking the nodes walks the records in order.
 QTreeWidgetItem* FindByData(const QTreeWidget* tree, const QString& text) {
-  for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it) {
-    const QVariant data = (*it)->data(0, kNodeDataRole);
-    if (data.isValid() && data.toString().compare(text, Qt::CaseInsensitive) == 0) return *it;
-  }
+  for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it)
+    if ((*it)->data(0, kNodeRecordsRole).toStringList().contains(text, Qt::CaseInsensitive)) return *it;
   return nullptr;
+}
+
+// Only the left button selects and clicks, as in the platform's own trees.
+bool ForeignButton(const QMouseEvent* event) { return event->button() != Qt::LeftButton; }
+bool ForeignDrag(const QMouseEvent* event) {
+  return event->buttons() != Qt::NoButton && !(event->buttons() & Qt::LeftButton);
 }
 
 void CollapseBranch(QTreeWidgetItem* item) {
@@ -187,7 +201,7 @@ void TSkTree::LoadTree(const QString& fileName) {
       const QString caption = SplitToken(rest, QStringLiteral(";"));
       const QString data = SplitToken(rest, QStringLiteral(";")).trimmed();
       if (added) node->setText(0, caption);
-      node->setData(0, kNodeDataRole, data);
+      AddRecord(node, data);
       setPicture(node, rest.trimmed().isEmpty() ? -1 : PictureByFile(rest));
     });
     if (openBlock) expandAll();
@@ -239,6 +253,13 @@ int TSkTree::AbsoluteIndex(const QTreeWidgetItem* node) const {
   for (QTreeWidgetItemIterator it(const_cast<TSkTree*>(this)); *it; ++it, ++index)
     if (*it == node) return index;
   return -1;
+}
+
+QTreeWidgetItem* TSkTree::NodeAt(int absoluteIndex) const {
+  if (absoluteIndex < 0) return nullptr;
+  QTreeWidgetItemIterator it(const_cast<TSkTree*>(this));
+  for (int i = 0; *it && i < absoluteIndex; ++i) ++it;
+  return *it;
 }
 
 void TSkTree::NextNode() {
@@ -325,7 +346,18 @@ void TSkTree::setPicture(QTreeWidgetItem* node, int index) {
   node->setIcon(0, QIcon(pictures_[index]));
 }
 
+void TSkTree::mousePressEvent(QMouseEvent* event) {
+  if (ForeignButton(event)) return event->accept();
+  QTreeWidget::mousePressEvent(event);
+}
+
+void TSkTree::mouseMoveEvent(QMouseEvent* event) {
+  if (ForeignDrag(event)) return event->accept();
+  QTreeWidget::mouseMoveEvent(event);
+}
+
 void TSkTree::mouseReleaseEvent(QMouseEvent* event) {
+  if (ForeignButton(event)) return event->accept();
   QTreeWidget::mouseReleaseEvent(event);
   emit clickedNode();
 }
@@ -333,14 +365,27 @@ void TSkTree::mouseReleaseEvent(QMouseEvent* event) {
 void TSkTree::mouseDoubleClickEvent(QMouseEvent* event) {
   event->accept();
   QTreeWidgetItem* node = SelectedNode();
-  if (!node) return;
+  if (!node || ForeignButton(event)) return;
   Frozen frozen(this);
   node->setExpanded(!node->isExpanded());
 }
 
+// Alt with a key belongs to the window's hot keys and menus: the tree
+// neither moves on it nor clicks when it is let go.
+void TSkTree::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() & Qt::AltModifier) {
+    if (!event->isAutoRepeat() && !altKeys_.contains(event->key())) altKeys_.append(event->key());
+    return event->ignore();
+  }
+  QTreeWidget::keyPressEvent(event);
+}
+
 void TSkTree::keyReleaseEvent(QKeyEvent* event) {
   QTreeWidget::keyReleaseEvent(event);
-  if (!event->isAutoRepeat()) emit clickedNode();
+  if (event->isAutoRepeat()) return;
+  if (altKeys_.removeAll(event->key()) > 0 || event->key() == Qt::Key_Alt || (event->modifiers() & Qt::AltModifier))
+    return;
+  emit clickedNode();
 }
 
 // --- TSkTreeEx ----------------------------------------------------------------
@@ -372,7 +417,9 @@ void TSkTreeEx::LoadTree(const QString& fileName) {
     QString data = text;
     const QString caption = SplitToken(data, QStringLiteral(";"));
     if (added) item->setText(0, caption);
-    if (!data.isEmpty()) giveData(item, data);
+    if (data.isEmpty()) return;
+    AddRecord(item, data);
+    giveData(item, data);
   });
 }
 
@@ -470,13 +517,20 @@ void TSkTreeEx::itemExpanding(QTreeWidgetItem* item) {
 }
 
 void TSkTreeEx::mousePressEvent(QMouseEvent* event) {
+  if (ForeignButton(event)) return event->accept();
   selectionMoved_ = false;
   QTreeWidget::mousePressEvent(event);
+}
+
+void TSkTreeEx::mouseMoveEvent(QMouseEvent* event) {
+  if (ForeignDrag(event)) return event->accept();
+  QTreeWidget::mouseMoveEvent(event);
 }
 
 // A press that selected another item has run its action already through
 // the selection change; the release would run it a second time.
 void TSkTreeEx::mouseReleaseEvent(QMouseEvent* event) {
+  if (ForeignButton(event)) return event->accept();
   QTreeWidget::mouseReleaseEvent(event);
   if (!selectionMoved_) emit clickedNode();
   selectionMoved_ = false;
@@ -484,10 +538,12 @@ void TSkTreeEx::mouseReleaseEvent(QMouseEvent* event) {
 
 void TSkTreeEx::mouseDoubleClickEvent(QMouseEvent* event) {
   event->accept();
-  ToggleFocusedMark();
+  if (!ForeignButton(event)) ToggleFocusedMark();
 }
 
 void TSkTreeEx::keyPressEvent(QKeyEvent* event) {
+  // Alt with a key belongs to the window's hot keys and menus.
+  if (event->modifiers() & Qt::AltModifier) return event->ignore();
   // Space toggles the mark through the interpreter's key handler only; the
   // view's own toggle would undo it.
   if (event->key() != Qt::Key_Space) QTreeWidget::keyPressEvent(event);

@@ -27,6 +27,10 @@ inline constexpr int kNodeDataRole = Qt::UserRole + 1;
 inline constexpr int kNodePictureRole = Qt::UserRole + 2;
 // Selections a TSkTree remembers.
 inline constexpr int kTreeHistoryLimit = 20;
+// Every data text a node was given, in file order: a line indented too
+// deep adds its record to the node above, which then shows the last one
+// (kNodeDataRole) but is still found by each.
+inline constexpr int kNodeRecordsRole = Qt::UserRole + 3;
 
 class TSkTree final : public QTreeWidget, public SkControl {
   Q_OBJECT
@@ -48,6 +52,7 @@ class TSkTree final : public QTreeWidget, public SkControl {
   QTreeWidgetItem* FindNode(const QString& text) const;
   // The node's position counting every node before it, expanded or not.
   int AbsoluteIndex(const QTreeWidgetItem* node) const;
+  QTreeWidgetItem* NodeAt(int absoluteIndex) const;
   // Select the next (previous) visible node and run the click.
   void NextNode();
   void PrevNode();
@@ -75,8 +80,11 @@ class TSkTree final : public QTreeWidget, public SkControl {
   void clickedNode();
 
  protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
 
@@ -95,6 +103,7 @@ class TSkTree final : public QTreeWidget, public SkControl {
   QList<QPixmap> pictures_;
   QHash<QString, int> pictureCache_;
   QPoint saved_;
+  QList<int> altKeys_;  // pressed with Alt held: their release clicks nothing
 };
 
 class TSkTreeEx final : public QTreeWidget, public SkControl {
@@ -131,6 +140,7 @@ class TSkTreeEx final : public QTreeWidget, public SkControl {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

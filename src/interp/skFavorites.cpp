@@ -1,11 +1,14 @@
 // Favourites, history menus and the window position, kept in the per-user
 // store under the window's "reg_dat" key path.
 
+#include <QEvent>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include "controls/skPopMenu.h"
 #include "controls/skTreeView.h"
 #include "html/skHTML.h"
+#include "interp/skTreeCommands.h"
 #include "interp/skUseStract.h"
 #include "platform/convert.h"
 #include "platform/userstore.h"
@@ -15,6 +18,56 @@ namespace tobrina {
 namespace {
 constexpr int kMaxFavourites = 20;
 const QString kFavouritePrefix = QStringLiteral("favorite_");
+// How long a window must stay put before its new place is stored: a drag
+// moves it many times a second, and each store replaces the whole file.
+constexpr int kPositionStoreDelayMs = 500;
+
+QString FavouriteName(int n) { return kFavouritePrefix + QString::number(n); }
+
+// The favourite's value: what follows its first "=" (empty without one).
+QString ValueOf(const QString& favourite) {
+  const qsizetype eq = favourite.indexOf(u'=');
+  return eq < 0 ? QString() : favourite.mid(eq + 1);
+}
+
+// Writes the list as favorite_0 ... and removes every number past it, in
+// one replace of the store file. Every number up to 20 goes, gaps or not:
+// the loader reads them all, so a value left behind would come back.
+bool StoreFavourites(const QString& registryPath, const QStringList& favourites) {
+  std::vector<std::pair<QString, QString>> values;
+  for (int i = 0; i < favourites.size(); ++i) values.emplace_back(FavouriteName(i), favourites[i]);
+  QStringList removed;
+  for (int n = int(favourites.size()); n <= kMaxFavourites; ++n) removed << FavouriteName(n);
+  return UserStore::Instance().update(registryPath, values, removed);
+}
+
+// Stores the window's position once it has stayed put for a moment after
+// a move, resize or change of state, so that a reader that is killed
+// comes back where it was.
+class PositionKeeper final : public QObject {
+ public:
+  PositionKeeper(TSkStract* stract, QWidget* window) : QObject(stract), stract_(stract), window_(window) {
+    setObjectName(QStringLiteral("positionKeeper"));
+    timer_.setSingleShot(true);
+    timer_.setInterval(kPositionStoreDelayMs);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      if (window_ && window_->isVisible()) stract_->SavePosition();
+    });
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) timer_.start();
+    return false;
+  }
+
+ private:
+  TSkStract* stract_;  // the parent
+  QPointer<QWidget> window_;
+  QTimer timer_;
+};
 }  // namespace
 
 bool TSkStract::WriteReg(const QString& name, const QString& value) {
@@ -49,6 +102,10 @@ void TSkStract::SavePosition() {
 
 void TSkStract::RestorePosition() {
   if (!window_) return;
+  const auto keep = qScopeGuard([this] {
+    if (!registryPath.isEmpty() && !findChild<QObject*>(QStringLiteral("positionKeeper"), Qt::FindDirectChildrenOnly))
+      new PositionKeeper(this, window_);
+  });
   QString text = ReadReg(QStringLiteral("pos_") + window_->objectName());
   QStringList fields;
   for (int i = 0; i < 5; ++i) fields << SplitToken(text, QStringLiteral(";"));
@@ -67,8 +124,11 @@ void TSkStract::ReadFavorite() {
     ReportError(QStringLiteral("ReadFavorite. Укажите путь в реестре (reg_dat для form)"));
     return;
   }
+  // What is read is what the store holds already.
+  readingFavourites_ = true;
+  const auto done = qScopeGuard([this] { readingFavourites_ = false; });
   for (int n = kMaxFavourites; n >= 0; --n) {
-    const QString value = UserStore::Instance().read(registryPath, kFavouritePrefix + QString::number(n)).value_or(QString());
+    const QString value = UserStore::Instance().read(registryPath, FavouriteName(n)).value_or(QString());
     if (!value.isEmpty()) AddFavorite(value, false);
   }
 }
@@ -88,7 +148,11 @@ void TSkStract::AddFavorite(const QString& text, bool testCaption) {
   }
   favourites_.prepend(text);
   if (favourites_.size() > kMaxFavourites) favourites_.removeLast();
-  const auto notify = qScopeGuard([this] { emit favouritesChanged(); });
+  // Stored at once, so that a reader that is killed keeps it.
+  const auto notify = qScopeGuard([this] {
+    if (!readingFavourites_ && !registryPath.isEmpty()) StoreFavourites(registryPath, favourites_);
+    emit favouritesChanged();
+  });
 
   QString value = text;
   const QString caption = SplitToken(value, QStringLiteral("="));
@@ -109,34 +173,42 @@ void TSkStract::AddFavorite(const QString& text, bool testCaption) {
       item = menu->InsertAt(menu->firstGroupCount, caption, QString(), value);
     }
     item->data = value;
-    connect(item, &QAction::triggered, this, [this, item] { ControlClick(item); });
+    // An item that stands for a tree node goes to the node: its value is no
+    // action of its own.
+    connect(item, &QAction::triggered, this, [this, item] {
+      if (item->action == item->data && OpenTreeFavourite(*this, item->data)) return;
+      ControlClick(item);
+    });
     if (menu->Count() > menu->firstGroupCount + menu->lastGroupCount + kMaxFavourites)
       menu->DeleteAt(menu->Count() - menu->lastGroupCount - 1);
   }
 }
 
+// Only the favourite whose value is the key goes: a key that is part of
+// another value (zetka*0*2 of zetka*0*23) must leave that one alone, as
+// the menus do.
 void TSkStract::DeleteFavorite(const QString& key) {
-  if (!favouritesExist_) return;
+  if (!favouritesExist_ || key.isEmpty()) return;
   qsizetype found = -1;
   for (qsizetype i = 0; i < favourites_.size() && found < 0; ++i)
-    if (favourites_[i].contains(key, Qt::CaseInsensitive)) found = i;
+    if (ValueOf(favourites_[i]).compare(key, Qt::CaseInsensitive) == 0) found = i;
   if (found < 0) return;
   favourites_.removeAt(found);
+  if (!registryPath.isEmpty()) StoreFavourites(registryPath, favourites_);
   for (const QString& name : favouriteMenus.split(u';', Qt::SkipEmptyParts))
     if (TSkPopMenu* menu = FindQuiet<TSkPopMenu>(name, Kind::PopMenu)) menu->DeleteByData(key);
   emit favouritesChanged();
 }
 
+// Written once more as the window goes, in case a write on the way failed.
+// A window without a favourites menu never read the favourites stored under
+// its key, so it must not write over them.
 void TSkStract::SaveFavorites() {
-  if (!favouritesExist_) return;
-  const int count = int(favourites_.size());
-  for (int i = 0; i < count; ++i) WriteReg(kFavouritePrefix + QString::number(i), favourites_[i]);
-  // Every stored favourite past the new count goes, gaps or not: the loader
-  // reads every number up to 20, so a value left behind would come back.
-  if (!registryPath.isEmpty()) {
-    UserStore& store = UserStore::Instance();
-    for (int n = count; n <= kMaxFavourites; ++n)
-      if (store.read(registryPath, kFavouritePrefix + QString::number(n))) store.remove(registryPath, kFavouritePrefix + QString::number(n));
+  if (!favouritesExist_ || favouriteMenus.isEmpty()) return;
+  if (registryPath.isEmpty()) {
+    for (int i = 0; i < favourites_.size(); ++i) WriteReg(FavouriteName(i), favourites_[i]);
+  } else {
+    StoreFavourites(registryPath, favourites_);
   }
   favourites_.clear();
   favouritesExist_ = false;

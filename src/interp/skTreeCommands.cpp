@@ -1,5 +1,7 @@
 #include "interp/skTreeCommands.h"
 
+#include <algorithm>
+
 #include "controls/skTreeView.h"
 #include "interp/skUseStract.h"
 #include "pack/gHelpers.h"
@@ -7,9 +9,26 @@
 
 namespace tobrina {
 
-QString TreeNodeFavouriteValue(const TSkTree& tree) {
-  const QString data = tree.SelectedData();
-  return data.isEmpty() ? QString() : FillPlaceholder(tree.action, data, true);
+QString TreeNodeFavouriteValue(const TSkTree& tree, const QTreeWidgetItem* node) {
+  return tree.action + u'*' + QString::number(tree.AbsoluteIndex(node));
+}
+
+bool OpenTreeFavourite(TSkStract& s, const QString& value) {
+  for (QObject* object : s.registry(Kind::Tree)) {
+    auto* tree = static_cast<TSkTree*>(object);
+    const QString prefix = tree->action + u'*';
+    if (!value.startsWith(prefix, Qt::CaseInsensitive)) continue;
+    const QStringView digits = QStringView(value).mid(prefix.size());
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); })) continue;
+    bool ok = false;
+    QTreeWidgetItem* node = tree->NodeAt(digits.toInt(&ok));
+    if (!ok || !node) continue;
+    tree->setCurrentItem(node);
+    tree->scrollToItem(node);
+    emit tree->clickedNode();
+    return true;
+  }
+  return false;
 }
 
 void TreeGoHistory(TSkStract& s, const RCommand&, const QString& a1, const QString& a2, const RHelpAction&) {
@@ -22,19 +41,18 @@ void TreeForward(TSkStract& s, const RCommand&, const QString& a1, const QString
   if (TSkTree* t = s.GetTree(a1)) t->GoHistory(t->historyPosition() - 1);
 }
 
-// A node's favourite holds the action its click runs, so that choosing it
-// does what clicking the node does (a node's place in the tree is no action).
+// A node's favourite names the node by its place in the tree, so a node
+// without data can be kept too.
 void TreeDelFavorite(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
   TSkTree* t = s.GetTree(a1);
   if (!t) return;
-  const QString value = TreeNodeFavouriteValue(*t);
-  if (!value.isEmpty()) s.DeleteFavorite(value);
+  if (const QTreeWidgetItem* node = t->SelectedNode()) s.DeleteFavorite(TreeNodeFavouriteValue(*t, node));
 }
 void TreeAddFavorite(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
   TSkTree* t = s.GetTree(a1);
   if (!t) return;
-  const QString value = TreeNodeFavouriteValue(*t);
-  if (!value.isEmpty()) s.AddFavorite(t->SelectedNode()->text(0) + u'=' + value, false);
+  if (const QTreeWidgetItem* node = t->SelectedNode())
+    s.AddFavorite(node->text(0) + u'=' + TreeNodeFavouriteValue(*t, node), false);
 }
 void TreeExAddFavorite(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
   TSkTreeEx* t = s.GetTreeEx(a1);

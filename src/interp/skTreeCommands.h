@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QTreeWidgetItem;
+
 #include "interp/skCommand.h"
 
 namespace tobrina {
@@ -33,8 +35,11 @@ TOBRINA_TREE_COMMAND(TreeExpand);
 TOBRINA_TREE_COMMAND(TreeCollapse);
 #undef TOBRINA_TREE_COMMAND
 
-// What a tree node's favourite stands for: the action its click runs.
-// Empty when the node has no data, as its click then runs nothing.
-QString TreeNodeFavouriteValue(const TSkTree& tree);
+// What a tree node's favourite stands for: the tree's action, "*" and the
+// node's absolute index.
+QString TreeNodeFavouriteValue(const TSkTree& tree, const QTreeWidgetItem* node);
+// When value is a node's favourite of one of the window's trees: selects
+// that node and runs the tree's click. False when it names no node.
+bool OpenTreeFavourite(TSkStract& s, const QString& value);
 
 }  // namespace tobrina

@@ -232,6 +232,7 @@ class TSkStract final : public QObject {
 
   QStringList favourites_;
   bool favouritesExist_ = false;
+  bool readingFavourites_ = false;
 
   std::unique_ptr<QWidget> splash_;
   QPointer<QProgressBar> splashBar_;

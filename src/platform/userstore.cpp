@@ -1,9 +1,14 @@
 #include "platform/userstore.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
+
+#include "platform/uiservices.h"
 
 namespace tobrina {
 namespace {
@@ -28,10 +33,51 @@ QString KeyOf(const QString& keyPath, const QString& name) {
   return group.isEmpty() ? value : group + u'/' + value;
 }
 
+// Why an existing file cannot serve as the store; empty when it can or
+// when there is no file. The INI reader would drop what it cannot parse,
+// or mangle bytes that are not UTF-8, and the next write would make that
+// loss final.
+QString WhyUnreadable(const QString& path) {
+  if (!QFileInfo::exists(path)) return {};
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return file.errorString();
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return file.errorString();
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8(bytes);
+  if (utf8.hasError()) return QStringLiteral("текст не в кодировке UTF-8");
+  const QSettings probe(path, QSettings::IniFormat);
+  if (probe.status() != QSettings::NoError) return QStringLiteral("строки не в формате INI");
+  return {};
+}
+
+QString FreeSetAsideName(const QString& path) {
+  const QString base =
+      path + QStringLiteral(".bad-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString name = base;
+  for (int n = 1; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n) name = base + u'-' + QString::number(n);
+  return name;
+}
+
 }  // namespace
 
-UserStore::UserStore(const QString& filePath)
-    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {
+UserStore::UserStore(const QString& filePath) {
+  if (const QString why = WhyUnreadable(filePath); !why.isEmpty()) {
+    const QString aside = FreeSetAsideName(filePath);
+    if (QDir().rename(filePath, aside)) {
+      setAside_ = aside;
+      ShowPlainMessage(QStringLiteral("Файл настроек %1 не читается (%2). Он сохранён как %3; избранное и положения "
+                                      "окон начаты заново.")
+                           .arg(filePath, why, aside));
+    } else {
+      usable_ = false;
+      ShowPlainMessage(QStringLiteral("Файл настроек %1 не читается (%2), и переименовать его не удалось. Пока он на "
+                                      "месте, избранное и положения окон не сохраняются.")
+                           .arg(filePath, why));
+    }
+  }
+  if (!usable_) return;
+  settings_ = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
   settings_->setAtomicSyncRequired(true);
 }
 
@@ -51,26 +97,41 @@ UserStore& UserStore::Instance() {
 void UserStore::Install(std::unique_ptr<UserStore> store) { Current() = std::move(store); }
 
 std::optional<QString> UserStore::read(const QString& keyPath, const QString& name) const {
+  if (!usable_) return std::nullopt;
   const QVariant v = settings_->value(KeyOf(keyPath, name));
   if (!v.isValid()) return std::nullopt;
   return v.toString();
 }
 
-bool UserStore::write(const QString& keyPath, const QString& name, const QString& value) {
+bool UserStore::sync() {
   QDir().mkpath(QFileInfo(settings_->fileName()).absolutePath());
-  settings_->setValue(KeyOf(keyPath, name), value);
   settings_->sync();
   return settings_->status() == QSettings::NoError;
 }
 
+bool UserStore::write(const QString& keyPath, const QString& name, const QString& value) {
+  if (!usable_) return false;
+  settings_->setValue(KeyOf(keyPath, name), value);
+  return sync();
+}
+
 bool UserStore::remove(const QString& keyPath, const QString& name) {
+  if (!usable_) return false;
   settings_->remove(KeyOf(keyPath, name));
-  settings_->sync();
-  return settings_->status() == QSettings::NoError;
+  return sync();
+}
+
+bool UserStore::update(const QString& keyPath, const std::vector<std::pair<QString, QString>>& values,
+                       const QStringList& removed) {
+  if (!usable_) return false;
+  for (const auto& [name, value] : values) settings_->setValue(KeyOf(keyPath, name), value);
+  for (const QString& name : removed) settings_->remove(KeyOf(keyPath, name));
+  return sync();
 }
 
 bool UserStore::keyExists(const QString& keyPath) const {
   const QString group = GroupOf(keyPath);
+  if (!usable_) return false;
   if (group.isEmpty()) return true;
   settings_->beginGroup(group);
   const bool exists = !settings_->allKeys().isEmpty();
@@ -79,12 +140,13 @@ bool UserStore::keyExists(const QString& keyPath) const {
 }
 
 QStringList UserStore::valueNames(const QString& keyPath) const {
+  if (!usable_) return {};
   settings_->beginGroup(GroupOf(keyPath));
   const QStringList names = settings_->childKeys();
   settings_->endGroup();
   return names;
 }
 
-QString UserStore::filePath() const { return settings_->fileName(); }
+QString UserStore::filePath() const { return usable_ ? settings_->fileName() : QString(); }
 
 }  // namespace tobrina

@@ -4,12 +4,15 @@
 // paths and value names compare without regard to case, as the registry's
 // do. The store is an INI file under the XDG config folder; every write is
 // synced at once through an atomic replace of the file, so a crash never
-// loses what was stored before.
+// loses what was stored before. A file that cannot be read is moved aside,
+// with a message, rather than overwritten.
 
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QSettings;
 
@@ -31,12 +34,25 @@ class UserStore final {
   std::optional<QString> read(const QString& keyPath, const QString& name) const;
   bool write(const QString& keyPath, const QString& name, const QString& value);
   bool remove(const QString& keyPath, const QString& name);
+  // Writes and removes several values of one key in a single replace of
+  // the file.
+  bool update(const QString& keyPath, const std::vector<std::pair<QString, QString>>& values,
+              const QStringList& removed);
   bool keyExists(const QString& keyPath) const;
   QStringList valueNames(const QString& keyPath) const;
   QString filePath() const;
+  // Where an unreadable file was moved to; empty when none was.
+  QString setAsidePath() const { return setAside_; }
+  // False when an unreadable file could not be moved aside: nothing is
+  // then read from it or written over it.
+  bool usable() const { return usable_; }
 
  private:
-  std::unique_ptr<QSettings> settings_;
+  bool sync();
+
+  std::unique_ptr<QSettings> settings_;  // none while the store is unusable
+  QString setAside_;
+  bool usable_ = true;
 };
 
 }  // namespace tobrina

@@ -113,15 +113,10 @@ TEST_F(MainWindow, FavouritesSurviveARestartAndKeepTwenty) {
   window->menuFavorite->ItemAt(0)->trigger();
   EXPECT_EQ(window->CurrentEntryAction, QStringLiteral("zetka*2*0"));
 
-  // A favourite holding zetka*2*0 somewhere disables adding zetka*2*0 ...
   TSkStract& s = *window->interpreter();
   for (int i = 0; i < 21; ++i) s.AddFavorite(QStringLiteral("F%1=zetka*1*%1").arg(i), false);
   EXPECT_EQ(s.favourites().size(), 20);
   EXPECT_EQ(window->menuFavorite->Count(), 20);
-  run("zetka*0*1");
-  s.AddFavorite("X=zetka*0*12", false);
-  window->UpdateButtons();
-  EXPECT_FALSE(enabled("but_favore_add")) << "zetka*0*1 is contained in zetka*0*12";
   window.reset();
   for (int n = 0; n < 20; ++n)
     EXPECT_TRUE(UserStore::Instance().read("\\Software\\Test", QStringLiteral("favorite_%1").arg(n)).has_value()) << n;
@@ -135,6 +130,30 @@ TEST_F(MainWindow, FavouritesSurviveARestartAndKeepTwenty) {
   EXPECT_TRUE(UserStore::Instance().read("\\Software\\Test", "favorite_2").has_value());
   for (int n = 3; n <= 20; ++n)
     EXPECT_FALSE(UserStore::Instance().read("\\Software\\Test", QStringLiteral("favorite_%1").arg(n)).has_value()) << n;
+}
+
+// Favourites are told apart by their whole value: zetka*0*1 is neither
+// zetka*0*12 nor deleted with it.
+TEST_F(MainWindow, FavouritesMatchByTheWholeValue) {
+  run("zetka*0*1");
+  run("add_favorite");
+  TSkStract& s = *window->interpreter();
+  s.AddFavorite("X=zetka*0*12", false);
+  s.AddFavorite("Y=zetka*0*11", false);
+  EXPECT_FALSE(enabled("but_favore_add"));
+  run("del_favore*zetka*0*1");
+  EXPECT_EQ(s.favourites(), QStringList({"Y=zetka*0*11", "X=zetka*0*12"}));
+  EXPECT_TRUE(enabled("but_favore_add")) << "zetka*0*1 is not zetka*0*12";
+  QStringList items;
+  for (int i = 0; i < window->menuFavorite->Count(); ++i) items << window->menuFavorite->ItemAt(i)->text();
+  EXPECT_EQ(items, QStringList({"Y", "X"}));
+  EXPECT_EQ(UserStore::Instance().read("\\Software\\Test", "favorite_1"), std::optional<QString>("X=zetka*0*12"));
+  EXPECT_FALSE(UserStore::Instance().read("\\Software\\Test", "favorite_2").has_value());
+
+  run("del_favore*zetka*0");
+  run("del_favore");
+  EXPECT_EQ(s.favourites().size(), 2) << "part of a value, or none, deletes nothing";
+  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
 }
 
 TEST_F(MainWindow, ContentsTreeFollowsTheEntryAndItsFavouriteReopensIt) {
@@ -163,8 +182,7 @@ TEST_F(MainWindow, ContentsTreeFollowsTheEntryAndItsFavouriteReopensIt) {
 
   run("zetka*2*1");
   run("tree_add_favorite*tree_toc");
-  EXPECT_EQ(window->interpreter()->favourites(), QStringList({"D=zetka*2*1"}));
-  EXPECT_FALSE(enabled("but_favore_add")) << "a tree favourite is the entry's own favourite";
+  EXPECT_EQ(window->interpreter()->favourites(), QStringList({"D=insert*5"})) << "the node's place in the tree";
   window.reset();
   open();
   run("go_main");

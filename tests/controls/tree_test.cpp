@@ -24,10 +24,10 @@ QByteArray Bmp() {
   return bytes;
 }
 
-// "A[a.html](A1 A2) B": captions, non-empty data in brackets, children in
-// parentheses.
+// "A[a.html](A1 A2) B": captions ("_" for an empty one), non-empty data in
+// brackets, children in parentheses.
 QString Dump(const QTreeWidgetItem* item) {
-  QString out = item->text(0);
+  QString out = item->text(0).isEmpty() ? "_" : item->text(0);
   const QString data = item->data(0, kNodeDataRole).toString();
   if (!data.isEmpty()) out += '[' + data + ']';
   if (item->childCount() == 0) return out;
@@ -72,6 +72,7 @@ class TreeFixture : public InterpTest {
     ASSERT_EQ(found.size(), 1) << caption.toStdString();
     t->setCurrentItem(found.first());
   }
+  QString selected(TSkTree* t) { return t->SelectedNode() ? t->SelectedNode()->text(0) : QString("(none)"); }
   QStringList history(TSkTree* t) {
     QStringList out;
     for (int i = 0; i < t->historyCount(); ++i) out << t->HistoryCaption(i);
@@ -83,10 +84,10 @@ class TreeFixture : public InterpTest {
     QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, k == Qt::Key_Space ? " " : "");
     QApplication::sendEvent(w, &release);
   }
-  void mouse(QTreeWidget* t, QEvent::Type type, QTreeWidgetItem* item) {
+  void mouse(QTreeWidget* t, QEvent::Type type, QTreeWidgetItem* item, Qt::MouseButton button = Qt::LeftButton) {
     const QPoint at = t->visualItemRect(item).center();
-    QMouseEvent event(type, at, t->viewport()->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent event(type, at, t->viewport()->mapToGlobal(at), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
     QApplication::sendEvent(t->viewport(), &event);
   }
   bool ownStore = false;
@@ -104,9 +105,13 @@ TEST_F(TreeFiles, BothTreesPlaceLinesByIndent) {
       // A line two levels deeper adds no node; its data goes to the node above.
       {"A;a.html\n\t\tX;x.html\nB", "A[x.html] B"},
       {"A\n A1\n  A11\n   A111\n B1\nC\n\tC1", "A(A1(A11(A111)) B1) C(C1)"},
-      // Tabs and blanks count alike; blank lines add nothing.
-      {"A\n\t A11\n\tA1\n\n \t \nB", "A(A1) B"},
+      // Tabs and blanks count alike.
+      {"A\n\t A11\n\tA1\nB", "A(A1) B"},
       {"  First\n Child\nSecond", "First(Child) Second"},
+      // A blank line is a node like any other; the break after the last
+      // line starts none.
+      {"A\n\nB\n", "A _ B"},
+      {"A\n\t\n\t\tA11\nB\n\n", "A(_(A11)) B _"},
   };
   for (const Case& c : cases) {
     file("toc.txt", c.lines);
@@ -116,6 +121,24 @@ TEST_F(TreeFiles, BothTreesPlaceLinesByIndent) {
     EXPECT_EQ(tree()->loadedFile, QString("toc.txt"));
   }
   EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
+}
+
+TEST_F(TreeFiles, ALineIndentedTooDeepAddsItsRecordToTheNodeAbove) {
+  file("toc.txt", "A;a.html\n\t\tX;x.html\n\t\tY\nB;b.html\n");
+  build("[f]\ntype=form\n[t]\ntype=tree\nload=toc.txt\naction=open\n[x]\ntype=tree_ex\nload=toc.txt\n");
+  TSkTree* t = tree();
+  TSkTreeEx* x = treeEx();
+  QTreeWidgetItem* a = t->topLevelItem(0);
+  EXPECT_EQ(Dump(*t), QString("A B[b.html]")) << "the last deep line gives the tree's node its empty data";
+  EXPECT_EQ(Dump(*x), QString("A[x.html] B[b.html]")) << "a line without data adds no record to an extended tree";
+  for (const char* data : {"a.html", "X.HTML"}) {
+    EXPECT_EQ(t->FindNode(data), a) << data;
+    EXPECT_EQ(x->FindItem(data), x->topLevelItem(0)) << data;
+  }
+  EXPECT_EQ(t->FindNode(""), a) << "the empty record of Y";
+  EXPECT_EQ(x->FindItem(""), nullptr);
+  stract->RunActionText("tree_go*t*a.html");
+  EXPECT_EQ(t->SelectedNode(), a);
 }
 
 TEST_F(TreeFiles, TreeLinesCarryDataAndCachedPictures) {
@@ -403,6 +426,65 @@ TEST_F(TreeCommands, MouseRunsEachActionOnce) {
   EXPECT_EQ(handedOver.last(), QString("open*b.html")) << "a released key runs the click";
 }
 
+TEST_F(TreeCommands, RightButtonNeitherSelectsNorOpens) {
+  build("[f]\ntype=form\nwidth=300\nheight=300\n[t]\ntype=tree\nload=toc.txt\naction=open\nwidth=200\nheight=200\n"
+        "[x]\ntype=tree_ex\nload=toc.txt\naction=ex\nleft=200\nwidth=100\nheight=200\n");
+  form->show();
+  TSkTree* t = tree();
+  TSkTreeEx* x = treeEx();
+  select(t, "Head");
+  x->setCurrentItem(x->topLevelItem(0));
+  handedOver.clear();
+  for (QTreeWidget* w : std::initializer_list<QTreeWidget*>{t, x}) {
+    QTreeWidgetItem* b = w->topLevelItem(1);
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                      QEvent::MouseButtonRelease})
+      mouse(w, type, b, Qt::RightButton);
+    EXPECT_EQ(w->currentItem(), w->topLevelItem(0)) << w->objectName().toStdString();
+    EXPECT_FALSE(b->isSelected());
+    EXPECT_EQ(b->checkState(0), Qt::Unchecked) << "a right double click marks nothing";
+  }
+  mouse(t, QEvent::MouseButtonDblClick, t->topLevelItem(0), Qt::RightButton);
+  EXPECT_FALSE(t->topLevelItem(0)->isExpanded()) << "nor opens a branch";
+  EXPECT_TRUE(handedOver.isEmpty()) << handedOver.join('|').toStdString();
+}
+
+// Alt with an arrow is the window's hot key: the focused tree stays where it
+// is and runs no click when the key is let go, Alt first or not.
+TEST_F(TreeCommands, AltArrowsRunTheHotKeyAndLeaveTheTreeAlone) {
+  build("[f]\ntype=form\nwidth=300\nheight=300\n[h]\ntype=hot_key\nback=Alt+Left*back\nup=Alt+Up*up\n"
+        "[t]\ntype=tree\nload=toc.txt\naction=open\nwidth=150\nheight=200\n"
+        "[x]\ntype=tree_ex\nload=toc.txt\naction=ex\nleft=150\nwidth=150\nheight=200\n");
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  TSkTree* t = tree();
+  TSkTreeEx* x = treeEx();
+  t->topLevelItem(0)->setExpanded(true);
+  select(t, "A2");
+  x->setCurrentItem(x->topLevelItem(0)->child(1));
+  handedOver.clear();
+  auto press = [](QWidget* w, int k, Qt::KeyboardModifiers held, Qt::KeyboardModifiers atRelease) {
+    QKeyEvent down(QEvent::KeyPress, k, held);
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, k, atRelease);
+    QApplication::sendEvent(w, &up);
+  };
+  for (QTreeWidget* w : std::initializer_list<QTreeWidget*>{t, x}) {
+    w->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w);
+    QTreeWidgetItem* a2 = w->topLevelItem(0)->child(1);
+    press(w, Qt::Key_Up, Qt::AltModifier, Qt::AltModifier);
+    press(w, Qt::Key_Left, Qt::AltModifier, Qt::NoModifier);
+    EXPECT_EQ(w->currentItem(), a2) << w->objectName().toStdString();
+    EXPECT_TRUE(w->topLevelItem(0)->isExpanded());
+  }
+  EXPECT_EQ(handedOver, QStringList({"up", "back", "up", "back"}));
+  t->setFocus();
+  press(t, Qt::Key_Up, Qt::NoModifier, Qt::NoModifier);
+  EXPECT_EQ(selected(t), QString("A")) << "a plain arrow still moves";
+  EXPECT_EQ(handedOver.last(), QString("open*a.html"));
+}
+
 TEST_F(TreeCommands, ExpandCollapseAndShowOrHide) {
   build("[f]\ntype=form\n[t]\ntype=tree\nload=toc.txt\nleft=15\ntop=25\n");
   TSkTree* t = tree();
@@ -417,36 +499,58 @@ TEST_F(TreeCommands, ExpandCollapseAndShowOrHide) {
   EXPECT_EQ(ui->texts().size(), 1) << "a tree is no extended tree";
 }
 
+// A node's favourite is the tree's action, "*" and the node's absolute
+// index, as collections have stored them; choosing one goes to the node.
 TEST_F(TreeCommands, FavouritesOfNodesAndItems) {
   UserStore::Install(std::make_unique<UserStore>(temp.file("store.ini")));
   ownStore = true;
+  UserStore::Instance().write("\\Software\\TreeTest", "favorite_0", "Stored B=open*insert*3");
   build("[f]\ntype=form\nreg_dat=\\Software\\TreeTest\n"
         "[fav]\ntype=pop_menu\nfavorite=true\nglob_action=nil\n"
+        "[del]\ntype=pop_menu\nfavorite=true\nglob_action=menu_del_favore*insert\n"
         "[t]\ntype=tree\nload=toc.txt\naction=open*insert\n"
         "[x]\ntype=tree_ex\nload=toc.txt\n");
   TSkTree* t = tree();
   TSkPopMenu* fav = stract->GetPopMenu("fav");
+  ASSERT_EQ(fav->Count(), 1);
+  fav->ItemAt(0)->trigger();
+  EXPECT_EQ(selected(t), QString("B")) << "a stored favourite goes to its node";
+  EXPECT_EQ(handedOver, QStringList({"open*b.html"})) << "and runs the node's click";
+
+  t->clearSelection();
   stract->RunActionText("tree_add_favorite*t");
+  EXPECT_EQ(stract->favourites().size(), 1) << "nothing selected";
   select(t, "Head");
   stract->RunActionText("tree_add_favorite*t");
-  EXPECT_TRUE(stract->favourites().isEmpty()) << "nothing selected, then a node whose click runs nothing";
-
   select(t, "A2");
   stract->RunActionText("tree_add_favorite*t");
-  EXPECT_EQ(stract->favourites(), QStringList({"A2=open*a2.html"}));
-  ASSERT_EQ(fav->Count(), 1);
-  EXPECT_EQ(fav->ItemAt(0)->action, QString("open*a2.html")) << "choosing it does what the node does";
+  EXPECT_EQ(stract->favourites(), QStringList({"A2=open*insert*2", "Head=open*insert*0", "Stored B=open*insert*3"}));
+  EXPECT_EQ(UserStore::Instance().read("\\Software\\TreeTest", "favorite_1"),
+            std::optional<QString>("Head=open*insert*0"));
+
+  handedOver.clear();
+  fav->ItemAt(1)->trigger();
+  EXPECT_EQ(selected(t), QString("Head")) << "a node without data can be kept";
+  EXPECT_TRUE(handedOver.isEmpty()) << "its click runs nothing";
   fav->ItemAt(0)->trigger();
-  EXPECT_EQ(handedOver.last(), QString("open*a2.html"));
+  EXPECT_EQ(selected(t), QString("A2"));
+  EXPECT_EQ(handedOver, QStringList({"open*a2.html"}));
 
   treeEx()->setCurrentItem(treeEx()->topLevelItem(1));
   stract->RunActionText("treeex_add_favorite*x");
-  EXPECT_EQ(stract->favourites(), QStringList({"B=b.html", "A2=open*a2.html"}));
+  EXPECT_EQ(stract->favourites().first(), QString("B=b.html"));
 
+  // The deleting menu hands the value on; the tree deletes its selected node's.
+  TSkPopMenu* del = stract->GetPopMenu("del");
+  ASSERT_EQ(del->Count(), 4);
+  EXPECT_EQ(del->ItemAt(2)->action, QString("menu_del_favore*open*insert*0"));
+  del->ItemAt(2)->trigger();
   stract->RunActionText("tree_del_favorite*t");
-  EXPECT_EQ(stract->favourites(), QStringList({"B=b.html"}));
-  ASSERT_EQ(fav->Count(), 1);
-  EXPECT_EQ(fav->ItemAt(0)->text(), QString("B"));
+  EXPECT_EQ(stract->favourites(), QStringList({"B=b.html", "Stored B=open*insert*3"}));
+  QStringList left;
+  for (int i = 0; i < fav->Count(); ++i) left << fav->ItemAt(i)->text();
+  EXPECT_EQ(left, QStringList({"B", "Stored B"}));
+  EXPECT_EQ(del->Count(), 2);
 }
 
 }  // namespace
