@@ -72,6 +72,40 @@ QString CollectionName(const QString& name) {
   return name.mid(1);
 }
 
+// The document reads a linked style sheet only when its type is written
+// exactly "text/css"; pages often leave the type out or write it in capitals.
+QString NormalizeStyleSheetLinks(const QString& html) {
+  if (!html.contains(QStringLiteral("<link"), Qt::CaseInsensitive)) return html;
+  static const QRegularExpression link(QStringLiteral("<link\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression rel(QStringLiteral("\\srel\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]*))"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression type(QStringLiteral("\\stype\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]*))"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  const auto value = [](const QRegularExpressionMatch& m) {
+    return (m.captured(1) + m.captured(2) + m.captured(3)).trimmed().toLower();
+  };
+  QString out;
+  qsizetype copied = 0;
+  for (auto it = link.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    QString tag = m.captured();
+    const QStringList rels = value(rel.match(tag)).split(u' ', Qt::SkipEmptyParts);
+    if (!rels.contains(u"stylesheet") || rels.contains(u"alternate")) continue;
+    const QRegularExpressionMatch typed = type.match(tag);
+    if (typed.hasMatch()) {
+      if (value(typed) != u"text/css" || typed.captured(1) == u"text/css") continue;
+      tag.remove(typed.capturedStart(), typed.capturedLength());
+    }
+    tag.insert(5, QStringLiteral(" type=\"text/css\""));
+    out += QStringView(html).mid(copied, m.capturedStart() - copied);
+    out += tag;
+    copied = m.capturedEnd();
+  }
+  if (copied == 0) return html;
+  out += QStringView(html).mid(copied);
+  return out;
+}
+
 QString BareName(const QString& name) { return name.mid(FolderOf(name).size()); }
 
 QString ImgTag(const QString& source) {
@@ -129,7 +163,7 @@ QString TSkHtml::resolvePage(const QString& name) const {
 
 void TSkHtml::showHtml(const QString& html) {
   reportedMissing_.clear();
-  setHtml(html);
+  setHtml(NormalizeStyleSheetLinks(html));
   lastLoadWasText_ = false;
   pageShown_ = false;
 }

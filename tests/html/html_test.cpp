@@ -253,7 +253,7 @@ TEST_F(HtmlTest, TextLoadsAndPositions) {
 
 TEST_F(HtmlTest, MissingStyleSheetsAndGifsAreReported) {
   temp.write("broken.htm",
-             "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"css/nostyle.css\"></head><body>"
+             "<html><head><link rel=\"stylesheet\" href=\"css/nostyle.css\"></head><body>"
              "<img src=\"gone.gif\"><img src=\"pics/gone.gif\"><img src=\"gone.png\"><img src=\"dot.gif\">"
              "</body></html>");
   view->LoadFile("broken.htm");
@@ -262,6 +262,29 @@ TEST_F(HtmlTest, MissingStyleSheetsAndGifsAreReported) {
   // Both fall back to the executable's folder by their bare names; each is
   // reported once, and a missing picture of another kind is not.
   EXPECT_EQ(ui->texts(), (QStringList{"Не найден файл \r\n" + exe("nostyle.css"), "Не найден файл \r\n" + exe("gone.gif")}));
+}
+
+TEST_F(HtmlTest, StyleSheetLinksApplyWhateverTheirTypeIsWritten) {
+  struct Case {
+    const char* link;
+    bool applies;
+  };
+  const Case cases[] = {
+      {"<link rel=\"stylesheet\" type=\"text/css\" href=\"main.css\">", true},
+      {"<link rel=stylesheet href=main.css>", true},
+      {"<LINK REL='StyleSheet' TYPE='TEXT/CSS' HREF='main.css'>", true},
+      {"<link href=\"main.css\" rel=\"stylesheet\"/>", true},
+      {"<link rel=\"alternate stylesheet\" href=\"main.css\">", false},
+      {"<link rel=\"stylesheet\" type=\"text/x-other\" href=\"main.css\">", false},
+      {"<link rel=\"icon\" href=\"main.css\">", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    view->LoadLines({"<html><head>", c.link, "</head><body><p class=\"blue\">blue</p></body></html>"});
+    const QColor color = view->document()->begin().begin().fragment().charFormat().foreground().color();
+    EXPECT_EQ(color == QColor(Qt::blue), c.applies);
+  }
+  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
 }
 
 // --- links -----------------------------------------------------------------
