@@ -258,7 +258,7 @@ QStringList DesktopEntryCommand(const QString& entryFile, const QString& file) {
   if (entry.value(QStringLiteral("Type")) != u"Application" || entry.value(QStringLiteral("Hidden")) == u"true")
     return {};
   const QStringList exec = SplitExec(UnescapeXdgValue(entry.value(QStringLiteral("Exec"))));
-  if (exec.isEmpty()) return {};
+  if (exec.isEmpty() || exec.first().isEmpty()) return {};
   QStringList command;
   if (entry.value(QStringLiteral("Terminal")) == u"true") {
     if (QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator")).isEmpty()) return {};

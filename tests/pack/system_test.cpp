@@ -163,6 +163,7 @@ TEST(System, DesktopEntryCommandLines) {
       {"escapes of both levels", R"(Exec=ed "a\\\\b \"c\"" x\sy %f)", {"ed", R"(a\b "c")", "x", "y", file}},
       {"unclosed quote", "Exec=ed \"x %f", {}},
       {"no Exec", "Name=Ed", {}},
+      {"empty program", "Exec=\"\" %f", {}},
   };
   TempFolder temp;
   for (const Case& c : cases) {
