@@ -63,6 +63,49 @@ QString PackName(const QString& file) {
   return base + QString(file.mid(base.size())).replace(u'/', u'\\');
 }
 
+// "/a.htm" in a page is the collection's "\a.htm", unless it is a real path:
+// a file on disk, or a name under the pack's or the executable's folder.
+QString CollectionName(const QString& name) {
+  if (!name.startsWith(u'/') || DiskFileExists(name)) return name;
+  for (const QString& folder : {PackState().baseFolder, ExeFolder()})
+    if (PackRelativeName(name, folder) != name) return name;
+  return name.mid(1);
+}
+
+// The document reads a linked style sheet only when its type is written
+// exactly "text/css"; pages often leave the type out or write it in capitals.
+QString NormalizeStyleSheetLinks(const QString& html) {
+  if (!html.contains(QStringLiteral("<link"), Qt::CaseInsensitive)) return html;
+  static const QRegularExpression link(QStringLiteral("<link\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression rel(QStringLiteral("\\srel\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]*))"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression type(QStringLiteral("\\stype\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]*))"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  const auto value = [](const QRegularExpressionMatch& m) {
+    return (m.captured(1) + m.captured(2) + m.captured(3)).trimmed().toLower();
+  };
+  QString out;
+  qsizetype copied = 0;
+  for (auto it = link.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    QString tag = m.captured();
+    const QStringList rels = value(rel.match(tag)).split(u' ', Qt::SkipEmptyParts);
+    if (!rels.contains(u"stylesheet") || rels.contains(u"alternate")) continue;
+    const QRegularExpressionMatch typed = type.match(tag);
+    if (typed.hasMatch()) {
+      if (value(typed) != u"text/css" || typed.captured(1) == u"text/css") continue;
+      tag.remove(typed.capturedStart(), typed.capturedLength());
+    }
+    tag.insert(5, QStringLiteral(" type=\"text/css\""));
+    out += QStringView(html).mid(copied, m.capturedStart() - copied);
+    out += tag;
+    copied = m.capturedEnd();
+  }
+  if (copied == 0) return html;
+  out += QStringView(html).mid(copied);
+  return out;
+}
+
 QString BareName(const QString& name) { return name.mid(FolderOf(name).size()); }
 
 QString ImgTag(const QString& source) {
@@ -110,7 +153,8 @@ TSkHtml::~TSkHtml() = default;
 
 QString TSkHtml::resolvePage(const QString& name) const {
   if (name.isEmpty()) return {};
-  for (const QString& candidate : {ExpandPath(name, FolderOf(currentFile_)), ExpandPath(name, ExeFolder())}) {
+  const QString relative = CollectionName(name);
+  for (const QString& candidate : {ExpandPath(relative, FolderOf(currentFile_)), ExpandPath(relative, ExeFolder())}) {
     const QString file = PackName(candidate);
     if (PackFileExists(file)) return file;
   }
@@ -118,7 +162,8 @@ QString TSkHtml::resolvePage(const QString& name) const {
 }
 
 void TSkHtml::showHtml(const QString& html) {
-  setHtml(html);
+  reportedMissing_.clear();
+  setHtml(NormalizeStyleSheetLinks(html));
   lastLoadWasText_ = false;
   pageShown_ = false;
 }
@@ -212,14 +257,27 @@ QVariant TSkHtml::loadResource(int type, const QUrl& url) {
   if (name.isEmpty()) return {};
   // A missing resource yields an empty value rather than none, or the
   // document would go looking for it on disk by itself.
-  QString file = PackName(ExpandPath(name, FolderOf(currentFile_)));
+  QString file = PackName(ExpandPath(CollectionName(name), FolderOf(currentFile_)));
   const bool sheet = type == QTextDocument::StyleSheetResource;
-  if (!PackFileExists(file) && (sheet || FileExtension(name).toLower() == u".gif"))
+  const bool fallsBack = sheet || FileExtension(name).toLower() == u".gif";
+  if (!PackFileExists(file) && fallsBack) {
     file = ExeFolder() + BareName(NativePath(name));
+    // Style sheets and GIFs are read even when missing, so the author hears of them.
+    if (!PackFileExists(file)) reportMissing(file);
+  }
   QByteArray bytes;
   const bool found = PackFileExists(file) && LoadPackFile(bytes, file);
   if (sheet) return found ? DecodeTextFile(bytes) : QString();
   return found ? QImage::fromData(bytes) : QImage();
+}
+
+void TSkHtml::reportMissing(const QString& file) {
+  if (reportedMissing_.contains(file)) return;
+  reportedMissing_ << file;
+  // Resources load while the document is parsed or laid out, even inside a
+  // paint: the message box waits for the event loop.
+  QMetaObject::invokeMethod(
+      this, [file] { ShowPlainMessage(QStringLiteral("Не найден файл \r\n") + file); }, Qt::QueuedConnection);
 }
 
 // --- positions ---------------------------------------------------------------
@@ -338,7 +396,7 @@ bool TSkHtml::handleLink(const QString& target) {
   }
   // Web and mail addresses go to the desktop whatever they end with.
   if (HasUrlScheme(target)) {
-    ShellOpen(target, QString(), QStringLiteral("open"));
+    ShellOpen(target, QString(), QStringLiteral("open"), ProgramStart::AskFirst);
     return false;
   }
   QString anchor = target;
@@ -357,13 +415,13 @@ bool TSkHtml::handleLink(const QString& target) {
     return true;
   }
   if (IsPageExtension(ext)) {
-    SyncLinkedTree(ExpandPath(name, folder));
+    SyncLinkedTree(ExpandPath(CollectionName(name), folder));
     return false;
   }
   if (target.startsWith(u'#'))
     jumpToAnchor(anchor);
   else
-    ShellOpen(target, QString(), QStringLiteral("open"));
+    ShellOpen(target, QString(), QStringLiteral("open"), ProgramStart::AskFirst);
   return false;
 }
 
@@ -372,7 +430,7 @@ void TSkHtml::OpenLink(const QString& target) {
   QString anchor = target;
   const QString name = SplitToken(anchor, QStringLiteral("#"));
   if (!IsPageExtension(FileExtension(name).toLower())) return;
-  const QString file = ExpandPath(name, FolderOf(currentFile_));
+  const QString file = ExpandPath(CollectionName(name), FolderOf(currentFile_));
   if (showing(file)) {
     jumpToAnchor(anchor);
     return;

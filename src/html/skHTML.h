@@ -134,6 +134,7 @@ class TSkHtml : public QTextBrowser, public SkControl {
   bool hasAnchor(const QString& name) const;
   bool jumpToAnchor(const QString& anchor);
   void applyMinWidth();
+  void reportMissing(const QString& file);
   QString currentFile_;
   std::vector<HistoryEntry> history_;
   int historyIndex_ = -1;
@@ -144,6 +145,7 @@ class TSkHtml : public QTextBrowser, public SkControl {
   QPoint dragStart_;
   bool lastLoadWasText_ = false;
   bool pageShown_ = false;  // the document is currentFile_, not text loaded over it
+  QStringList reportedMissing_;  // of the document shown, each reported once
 };
 
 }  // namespace tobrina

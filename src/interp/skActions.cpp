@@ -91,10 +91,11 @@ void MenuShow(TSkStract& s, const RCommand&, const QString& a1, const QString& a
 void Run(TSkStract&, const RCommand&, const QString& a1, const QString& a2, const RHelpAction&) {
   ShellOpen(ExeRelativePath(a1), a2, QStringLiteral("open"));
 }
-// The first four do nothing on a view that is not shown.
+// The first four do nothing on a hidden view; one that is merely not on
+// screen yet (a window's start-up action) still takes them.
 TSkHtml* ShownHtml(TSkStract& s, const QString& name) {
   TSkHtml* view = s.GetHtml(name);
-  return view && view->isVisible() ? view : nullptr;
+  return view && !view->isHidden() ? view : nullptr;
 }
 void HtmlBack(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
   if (TSkHtml* v = ShownHtml(s, a1)) {

@@ -54,6 +54,8 @@ QString ExpandPath(const QString& name, const QString& baseFolder) {
   if (name.isEmpty() || IsRootedName(name)) return name;
   QString rest = name;
   rest.replace(u'/', u'\\');
+  // "\a.htm" lies under the base folder like "a.htm".
+  while (rest.startsWith(u'\\')) rest.remove(0, 1);
   QString base = WithTrailingBackslash(base0);
   int steps = 0;
   QString piece = SplitToken(rest, QStringLiteral("..\\"));

@@ -155,9 +155,16 @@ void ClosePack() {
 int PackIndexOf(const QString& name) {
   const TDatPack& pack = PackState();
   if (!pack.entries) return -1;
-  const auto key = EncodeCp1251(LowerText(name));
+  // Stored names never start with a separator and separate folders with
+  // "\"; "/a/b.txt" and "\a\b.txt" mean "a\b.txt".
+  qsizetype lead = 0;
+  while (lead < name.size() && IsPathSeparator(name[lead])) ++lead;
+  const QString lower = LowerText(name.mid(lead));
+  const auto key = EncodeCp1251(lower);
   if (!key) return -1;
-  return pack.index.value(*key, -1);
+  const int index = pack.index.value(*key, -1);
+  if (index != -1 || !lower.contains(u'/')) return index;
+  return pack.index.value(*EncodeCp1251(QString(lower).replace(u'/', u'\\')), -1);
 }
 
 QString PackRelativeName(const QString& name, const QString& folder) {
@@ -209,6 +216,7 @@ bool LoadPackFile(QByteArray& stream, const QString& name) {
   const TDatPack& pack = PackState();
   const QString relative = LowerText(PackRelativeName(name, pack.baseFolder));
   QString diskPath = ExpandPath(relative, pack.baseFolder);
+  if (relative.startsWith(u'/') && !DiskFileExists(relative)) diskPath = ExpandPath(relative.mid(1), pack.baseFolder);
   const int index = PackIndexOf(relative);
   if (index != -1) {
     ExtractPackEntry(stream, index);
@@ -276,8 +284,11 @@ QImage LoadPackPicture(const QString& name) {
 bool PackFileExists(const QString& name) {
   if (name.isEmpty()) return false;
   const TDatPack& pack = PackState();
-  if (IsRootedName(name))
-    return DiskFileExists(name) || PackIndexOf(PackRelativeName(name, pack.baseFolder)) >= 0;
+  if (IsRootedName(name)) {
+    if (DiskFileExists(name) || PackIndexOf(PackRelativeName(name, pack.baseFolder)) >= 0) return true;
+    // "/a.txt" that is no file on disk is the collection's "\a.txt".
+    return name.startsWith(u'/') && PackFileExists(name.mid(1));
+  }
   return PackIndexOf(name) >= 0 || DiskFileExists(ExeRelativePath(name));
 }
 

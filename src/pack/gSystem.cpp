@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -95,7 +96,219 @@ bool IsProgram(const QString& path) {
   return head == "\x7F" "ELF" || head.startsWith("#!");
 }
 
+// Files that the desktop's opener would start as programs rather than show.
+bool LaunchesProgram(const QString& path) {
+  static const QStringList kLaunchers = {QStringLiteral(".exe"), QStringLiteral(".com"), QStringLiteral(".bat"),
+                                         QStringLiteral(".cmd"), QStringLiteral(".msi"), QStringLiteral(".desktop")};
+  return IsProgram(path) || kLaunchers.contains(FileExtension(path).toLower());
+}
+
+// --- XDG desktop entries and MIME associations -------------------------------
+
+using XdgGroups = QHash<QString, QHash<QString, QString>>;
+
+// "[Group]" headers, "Key=Value" lines, "#" comments; the first of a
+// repeated key counts. A missing file is no group at all.
+XdgGroups ReadXdgFile(const QString& path) {
+  XdgGroups groups;
+  QFile file(path);
+  // Association lists and desktop entries are a few kilobytes.
+  constexpr qint64 kMaxXdgFile = 4 << 20;
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxXdgFile) return groups;
+  QHash<QString, QString>* group = nullptr;
+  for (const QByteArray& raw : file.readAll().split('\n')) {
+    const QString line = QString::fromUtf8(raw).trimmed();
+    if (line.isEmpty() || line.startsWith(u'#')) continue;
+    if (line.startsWith(u'[') && line.endsWith(u']')) {
+      group = &groups[line.mid(1, line.size() - 2)];
+      continue;
+    }
+    const qsizetype eq = line.indexOf(u'=');
+    if (!group || eq <= 0) continue;
+    const QString key = line.left(eq).trimmed();
+    if (!group->contains(key)) group->insert(key, line.mid(eq + 1).trimmed());
+  }
+  return groups;
+}
+
+// The string-level escapes of a desktop entry value.
+QString UnescapeXdgValue(const QString& value) {
+  QString out;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (value[i] != u'\\' || i + 1 == value.size()) {
+      out += value[i];
+      continue;
+    }
+    // Other sequences belong to the next level (an Exec line's quoting).
+    switch (const QChar c = value[++i]; c.unicode()) {
+      case u's': out += u' '; break;
+      case u'n': out += u'\n'; break;
+      case u't': out += u'\t'; break;
+      case u'r': out += u'\r'; break;
+      case u'\\': out += u'\\'; break;
+      default: out += u'\\'; out += c; break;
+    }
+  }
+  return out;
+}
+
+// Splits an Exec line into arguments: blanks separate them, double quotes
+// group them, and inside quotes a backslash escapes the next character.
+// An unclosed quote gives no arguments.
+QStringList SplitExec(const QString& exec) {
+  QStringList args;
+  QString current;
+  bool inArgument = false;
+  bool quoted = false;
+  for (qsizetype i = 0; i < exec.size(); ++i) {
+    const QChar c = exec[i];
+    if (quoted) {
+      if (c == u'"') {
+        quoted = false;
+      } else if (c == u'\\' && i + 1 < exec.size()) {
+        current += exec[++i];
+      } else {
+        current += c;
+      }
+    } else if (c == u' ' || c == u'\t') {
+      if (inArgument) args << current;
+      current.clear();
+      inArgument = false;
+    } else if (c == u'"') {
+      quoted = inArgument = true;
+    } else {
+      current += c;
+      inArgument = true;
+    }
+  }
+  if (quoted) return {};
+  if (inArgument) args << current;
+  return args;
+}
+
+// The installed desktop entry of an ID: "a-b.desktop" may also live at
+// "applications/a/b.desktop".
+QString FindDesktopEntry(const QString& id, const QStringList& dataFolders) {
+  if (id.isEmpty() || id.contains(u'/') || !id.endsWith(u".desktop")) return {};
+  QStringList names{id};
+  QString nested = id;
+  for (qsizetype dash = nested.indexOf(u'-'); dash > 0; dash = nested.indexOf(u'-', dash + 1)) {
+    nested[dash] = u'/';
+    names << nested;
+  }
+  for (const QString& folder : dataFolders) {
+    for (const QString& name : names) {
+      const QString path = folder + QStringLiteral("/applications/") + name;
+      if (QFileInfo(path).isFile()) return path;
+    }
+  }
+  return {};
+}
+
+QStringList AssociationList(const XdgGroups& groups, const QString& group, const QString& mimeType) {
+  return groups.value(group).value(mimeType).split(u';', Qt::SkipEmptyParts);
+}
+
 }  // namespace
+
+XdgFolders XdgFolders::FromEnvironment() {
+  XdgFolders f;
+  f.config = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+  f.data = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+  f.desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toLower().split(u':', Qt::SkipEmptyParts);
+  return f;
+}
+
+QString DefaultApplicationEntry(const QString& mimeType, const XdgFolders& folders) {
+  // The association lists from the most to the least important.
+  QStringList lists;
+  const auto addLists = [&](const QString& folder) {
+    for (const QString& desktop : folders.desktops) lists << folder + u'/' + desktop + QStringLiteral("-mimeapps.list");
+    lists << folder + QStringLiteral("/mimeapps.list");
+  };
+  for (const QString& folder : folders.config) addLists(folder);
+  for (const QString& folder : folders.data) addLists(folder + QStringLiteral("/applications"));
+  std::vector<XdgGroups> read;
+  for (const QString& list : lists) read.push_back(ReadXdgFile(list));
+
+  const auto usable = [&](const QString& id) {
+    const QString entry = FindDesktopEntry(id, folders.data);
+    return entry.isEmpty() || DesktopEntryCommand(entry, {}).isEmpty() ? QString() : entry;
+  };
+  for (const XdgGroups& groups : read)
+    for (const QString& id : AssociationList(groups, QStringLiteral("Default Applications"), mimeType))
+      if (const QString entry = usable(id); !entry.isEmpty()) return entry;
+  // Without a default: the associations that a more important list has not removed.
+  QStringList removed;
+  for (const XdgGroups& groups : read) {
+    removed << AssociationList(groups, QStringLiteral("Removed Associations"), mimeType);
+    for (const QString& id : AssociationList(groups, QStringLiteral("Added Associations"), mimeType))
+      if (const QString entry = removed.contains(id) ? QString() : usable(id); !entry.isEmpty()) return entry;
+  }
+  for (const QString& folder : folders.data) {
+    const XdgGroups cache = ReadXdgFile(folder + QStringLiteral("/applications/mimeinfo.cache"));
+    for (const QString& id : AssociationList(cache, QStringLiteral("MIME Cache"), mimeType))
+      if (const QString entry = removed.contains(id) ? QString() : usable(id); !entry.isEmpty()) return entry;
+  }
+  return {};
+}
+
+QStringList DesktopEntryCommand(const QString& entryFile, const QString& file) {
+  const QHash<QString, QString> entry = ReadXdgFile(entryFile).value(QStringLiteral("Desktop Entry"));
+  if (entry.value(QStringLiteral("Type")) != u"Application" || entry.value(QStringLiteral("Hidden")) == u"true")
+    return {};
+  const QStringList exec = SplitExec(UnescapeXdgValue(entry.value(QStringLiteral("Exec"))));
+  if (exec.isEmpty() || exec.first().isEmpty()) return {};
+  QStringList command;
+  if (entry.value(QStringLiteral("Terminal")) == u"true") {
+    if (QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator")).isEmpty()) return {};
+    command << QStringLiteral("x-terminal-emulator") << QStringLiteral("-e");
+  }
+  bool tookFile = false;
+  for (const QString& arg : exec) {
+    if (arg == u"%i") {
+      const QString icon = entry.value(QStringLiteral("Icon"));
+      if (!icon.isEmpty()) command << QStringLiteral("--icon") << icon;
+      continue;
+    }
+    QString out;
+    bool onlyCodes = true;
+    for (qsizetype i = 0; i < arg.size(); ++i) {
+      if (arg[i] != u'%' || i + 1 == arg.size()) {
+        out += arg[i];
+        onlyCodes = false;
+        continue;
+      }
+      switch (arg[++i].unicode()) {
+        case u'%':
+          out += u'%';
+          onlyCodes = false;
+          break;
+        case u'f':
+        case u'F':
+          out += file;
+          tookFile = true;
+          break;
+        case u'u':
+        case u'U':
+          out += file.isEmpty() ? QString() : QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+          tookFile = true;
+          break;
+        case u'c':
+          out += UnescapeXdgValue(entry.value(QStringLiteral("Name")));
+          break;
+        case u'k':
+          out += entryFile;
+          break;
+        default:  // deprecated and unknown codes stand for nothing
+          break;
+      }
+    }
+    if (!out.isEmpty() || !onlyCodes) command << out;
+  }
+  if (!tookFile && !file.isEmpty()) command << file;
+  return command;
+}
 
 int DriveKindFromMounts(const QByteArray& mountTable, const QString& path, bool (*removable)(const QString&)) {
   QString bestPoint;
@@ -209,8 +422,7 @@ bool SetWallpaper(const QString& picturePath, bool tile) {
   return true;
 }
 
-bool ShellOpen(const QString& file, const QString& parameters, const QString& verb) {
-  Q_UNUSED(verb);  // "open" and "edit" both go to the program or the desktop's opener
+bool ShellOpen(const QString& file, const QString& parameters, const QString& verb, ProgramStart start) {
   if (file.isEmpty()) return false;
   const QUrl url(file);
   static const QStringList kUrlSchemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
@@ -225,6 +437,20 @@ bool ShellOpen(const QString& file, const QString& parameters, const QString& ve
                                   : QStringLiteral("Не удалось открыть «%1»: файл не найден.").arg(file));
     return false;
   }
+  if (verb == u"edit") {
+    // The desktop's editor for plain text: opened as a page, the file would
+    // land in a browser.
+    const QString entry = DefaultApplicationEntry(QStringLiteral("text/plain"), XdgFolders::FromEnvironment());
+    const QStringList command = entry.isEmpty() ? QStringList() : DesktopEntryCommand(entry, path);
+    if (command.isEmpty()) {
+      ShowPlainMessage(QStringLiteral("Не удалось открыть «%1» для правки: не найден текстовый редактор.").arg(path));
+      return false;
+    }
+    return Ui().startProgram(command.first(), command.mid(1));
+  }
+  if (start == ProgramStart::AskFirst && LaunchesProgram(path) &&
+      !Ui().askYesNo(QStringLiteral("Ссылка запускает программу\n%1\n\nЗапустить её?").arg(path)))
+    return false;
   if (IsProgram(path)) return Ui().startProgram(path, QProcess::splitCommand(parameters));
   return Ui().openDocument(path);
 }

@@ -47,12 +47,33 @@ std::vector<QStringList> WallpaperCommands(const QStringList& desktops, const QS
 // show it; a desktop it does not know, or a command that fails, gets a message.
 bool SetWallpaper(const QString& picturePath, bool tile);
 
-// Applies a verb ("open", "edit") to a file or URL: a program is started with
-// the parameters split into an argument list (never through a shell); a
-// document or a web or mail address goes to the desktop's opener. A target
-// that is neither an existing file nor a known URL scheme is refused with a
-// message.
-bool ShellOpen(const QString& file, const QString& parameters, const QString& verb);
+// Whether ShellOpen may start a program at once, or must ask the user first
+// (a program named by a page, which the collection's author did not vouch for).
+enum class ProgramStart { Allowed, AskFirst };
+
+// Applies a verb to a file or URL. "open": a program is started with the
+// parameters split into an argument list (never through a shell); a document
+// or a web or mail address goes to the desktop's opener. "edit": the file
+// opens in the desktop's default editor for plain text. A target that is
+// neither an existing file nor a known URL scheme is refused with a message.
+bool ShellOpen(const QString& file, const QString& parameters, const QString& verb,
+               ProgramStart start = ProgramStart::Allowed);
+
+// The folders the XDG base directories name, in order of preference.
+struct XdgFolders {
+  QStringList config;  // $XDG_CONFIG_HOME, then $XDG_CONFIG_DIRS
+  QStringList data;    // $XDG_DATA_HOME, then $XDG_DATA_DIRS
+  QStringList desktops;  // $XDG_CURRENT_DESKTOP's entries, lower case
+  static XdgFolders FromEnvironment();
+};
+// The desktop entry file of the default application for a MIME type, from
+// the mimeapps.list files and then the applications' mimeinfo.cache; empty
+// when none is installed.
+QString DefaultApplicationEntry(const QString& mimeType, const XdgFolders& folders);
+// The argument list that a desktop entry's Exec line makes for one file
+// (field codes expanded, the file appended when the line takes none); empty
+// when the entry is no application that can be started.
+QStringList DesktopEntryCommand(const QString& entryFile, const QString& file);
 
 // The picture compressed as JPEG at the given quality; none for no picture.
 std::optional<QByteArray> JpegFromBitmap(const QImage& bitmap, int quality);

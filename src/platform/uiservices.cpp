@@ -49,6 +49,12 @@ void ConsoleUi::showMessage(MessageKind, const QString& text) {
   std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
+// Nobody can answer on a console: the question is shown and answered "No".
+bool ConsoleUi::askYesNo(const QString& text) {
+  showMessage(MessageKind::Plain, text);
+  return false;
+}
+
 void ConsoleUi::quitApplication(int code) { QCoreApplication::exit(code); }
 
 void QtUi::quitApplication(int code) { QCoreApplication::exit(code); }
@@ -87,6 +93,14 @@ std::optional<QColor> QtUi::chooseColor(const QColor& initial) {
   const QColor c = QColorDialog::getColor(initial, QApplication::activeWindow());
   if (!c.isValid()) return std::nullopt;
   return c;
+}
+
+bool QtUi::askYesNo(const QString& text) {
+  if (!HaveWidgets()) return ConsoleUi().askYesNo(text);
+  QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(), text,
+                  QMessageBox::Yes | QMessageBox::No);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 int QtUi::runModal(QWidget* window) {
@@ -129,6 +143,14 @@ std::optional<QColor> ScriptedUi::chooseColor(const QColor&) {
   return answer;
 }
 
+bool ScriptedUi::askYesNo(const QString& text) {
+  questions << text;
+  if (yesNoAnswers.empty()) return false;
+  const bool answer = yesNoAnswers.front();
+  yesNoAnswers.erase(yesNoAnswers.begin());
+  return answer;
+}
+
 int ScriptedUi::runModal(QWidget* window) {
   modalWindows.push_back(window);
   if (modalAnswers.empty()) return 0;
@@ -155,6 +177,7 @@ QStringList ScriptedUi::texts() const {
 
 void ScriptedUi::clear() {
   messages.clear();
+  questions.clear();
   fileRequests.clear();
   openedDocuments.clear();
   startedPrograms.clear();

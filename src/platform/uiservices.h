@@ -34,6 +34,8 @@ class UiServices {
   virtual QString openFileName(const FileDialogRequest& request) = 0;  // empty: cancelled
   virtual QString saveFileName(const FileDialogRequest& request) = 0;  // empty: cancelled
   virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
+  // A question with the buttons "Yes" and "No"; true for "Yes".
+  virtual bool askYesNo(const QString& text) = 0;
   // Shows the window modally and returns when it closes; the result is the
   // dialog's result code (0 for a window that is not a dialog).
   virtual int runModal(QWidget* window) = 0;
@@ -63,6 +65,7 @@ class ConsoleUi final : public UiServices {
   QString openFileName(const FileDialogRequest&) override { return {}; }
   QString saveFileName(const FileDialogRequest&) override { return {}; }
   std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }
+  bool askYesNo(const QString& text) override;
   int runModal(QWidget*) override { return 0; }
   bool openDocument(const QString&) override { return false; }
   bool startProgram(const QString&, const QStringList&) override { return false; }
@@ -76,6 +79,7 @@ class QtUi final : public UiServices {
   QString openFileName(const FileDialogRequest& request) override;
   QString saveFileName(const FileDialogRequest& request) override;
   std::optional<QColor> chooseColor(const QColor& initial) override;
+  bool askYesNo(const QString& text) override;
   int runModal(QWidget* window) override;
   bool openDocument(const QString& target) override;
   bool startProgram(const QString& program, const QStringList& arguments) override;
@@ -90,6 +94,7 @@ class ScriptedUi final : public UiServices {
     QString text;
   };
   std::vector<Message> messages;
+  QStringList questions;  // askYesNo texts, in order
   std::vector<FileDialogRequest> fileRequests;
   std::vector<QString> openedDocuments;
   std::vector<QStringList> startedPrograms;  // program first, then its arguments
@@ -99,11 +104,13 @@ class ScriptedUi final : public UiServices {
   QStringList fileAnswers;                  // taken from the front; empty: cancelled
   std::vector<std::optional<QColor>> colorAnswers;
   std::vector<int> modalAnswers;            // taken from the front; none left: 0
+  std::vector<bool> yesNoAnswers;           // taken from the front; none left: "No"
 
   void showMessage(MessageKind kind, const QString& text) override;
   QString openFileName(const FileDialogRequest& request) override;
   QString saveFileName(const FileDialogRequest& request) override;
   std::optional<QColor> chooseColor(const QColor& initial) override;
+  bool askYesNo(const QString& text) override;
   int runModal(QWidget* window) override;
   bool openDocument(const QString& target) override;
   bool startProgram(const QString& program, const QStringList& arguments) override;

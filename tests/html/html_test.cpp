@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,10 +11,12 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <memory>
+#include <optional>
 
 #include "controls/skSimple.h"
 #include "controls/skTreeView.h"
 #include "html/skHTML.h"
+#include "interp/interp_support.h"
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
 #include "platform/codepage.h"
@@ -159,6 +163,35 @@ TEST_F(HtmlTest, PictureAsPage) {
   EXPECT_TRUE(view->toHtml().contains("<img"));
 }
 
+TEST_F(HtmlTest, LeadingSlashNamesResolveLikeBackslashOnes) {
+  temp.write("loose.htm", "<html><head><title>Loose</title></head><body>loose</body></html>");
+  struct Case {
+    const char* from;
+    const char* name;
+    QString file;
+  };
+  const Case cases[] = {
+      {"page1.htm", "/h1.htm", exe("h1.htm")},
+      {"page1.htm", "\\h1.htm", exe("h1.htm")},
+      {"page1.htm", "/loose.htm", exe("loose.htm")},
+      {"page1.htm", "\\loose.htm", exe("loose.htm")},
+      {"sub\\pics.htm", "/style.css", exe("sub\\style.css")},
+      {"sub\\pics.htm", "\\style.css", exe("sub\\style.css")},
+      {"sub\\pics.htm", "/h2.htm", exe("h2.htm")},
+      {"sub\\pics.htm", "/img/cat.png", exe("sub\\img\\cat.png")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.name);
+    view->LoadFile(c.from);
+    view->LoadFile(c.name);
+    EXPECT_EQ(view->currentFile(), c.file);
+  }
+  view->LoadFile("sub\\pics.htm");
+  EXPECT_EQ(view->document()->resource(QTextDocument::ImageResource, QUrl("/img/cat.png")).value<QImage>().size(),
+            QSize(3, 2));
+  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
+}
+
 TEST_F(HtmlTest, ResourcesReadThroughPack) {
   view->LoadFile("sub\\pics.htm");
   QTextDocument* doc = view->document();
@@ -218,6 +251,42 @@ TEST_F(HtmlTest, TextLoadsAndPositions) {
             QSize(3, 2));
 }
 
+TEST_F(HtmlTest, MissingStyleSheetsAndGifsAreReported) {
+  temp.write("broken.htm",
+             "<html><head><link rel=\"stylesheet\" href=\"css/nostyle.css\"></head><body>"
+             "<img src=\"gone.gif\"><img src=\"pics/gone.gif\"><img src=\"gone.png\"><img src=\"dot.gif\">"
+             "</body></html>");
+  view->LoadFile("broken.htm");
+  view->document()->size();  // lays the page out, which asks for the pictures
+  QCoreApplication::processEvents();
+  // Both fall back to the executable's folder by their bare names; each is
+  // reported once, and a missing picture of another kind is not.
+  EXPECT_EQ(ui->texts(), (QStringList{"Не найден файл \r\n" + exe("nostyle.css"), "Не найден файл \r\n" + exe("gone.gif")}));
+}
+
+TEST_F(HtmlTest, StyleSheetLinksApplyWhateverTheirTypeIsWritten) {
+  struct Case {
+    const char* link;
+    bool applies;
+  };
+  const Case cases[] = {
+      {"<link rel=\"stylesheet\" type=\"text/css\" href=\"main.css\">", true},
+      {"<link rel=stylesheet href=main.css>", true},
+      {"<LINK REL='StyleSheet' TYPE='TEXT/CSS' HREF='main.css'>", true},
+      {"<link href=\"main.css\" rel=\"stylesheet\"/>", true},
+      {"<link rel=\"alternate stylesheet\" href=\"main.css\">", false},
+      {"<link rel=\"stylesheet\" type=\"text/x-other\" href=\"main.css\">", false},
+      {"<link rel=\"icon\" href=\"main.css\">", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    view->LoadLines({"<html><head>", c.link, "</head><body><p class=\"blue\">blue</p></body></html>"});
+    const QColor color = view->document()->begin().begin().fragment().charFormat().foreground().color();
+    EXPECT_EQ(color == QColor(Qt::blue), c.applies);
+  }
+  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
+}
+
 // --- links -----------------------------------------------------------------
 
 void Mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
@@ -264,6 +333,42 @@ TEST_F(HtmlTest, LinkRules) {
     EXPECT_EQ(ui->openedDocuments, c.opened.isEmpty() ? std::vector<QString>() : std::vector<QString>{c.opened});
     EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
     EXPECT_EQ(view->currentFile(), exe("page1.htm")) << "not followed";
+  }
+}
+
+TEST_F(HtmlTest, LinksToProgramsAskBeforeStarting) {
+  const QString tool = temp.write("bin/tool", "#!/bin/sh\n");
+  QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner);
+  const QString setup = temp.write("setup.exe", "MZ");
+  const QString doc = temp.write("notes.pdf", "%PDF");
+  const auto question = [](const QString& program) {
+    return QStringList{"Ссылка запускает программу\n" + program + "\n\nЗапустить её?"};
+  };
+  struct Case {
+    const char* what;
+    QString target;
+    std::vector<bool> answers;
+    QStringList questions;
+    std::vector<QStringList> started;
+    std::vector<QString> opened;
+  };
+  const Case cases[] = {
+      {"program, answered no", tool, {false}, question(tool), {}, {}},
+      {"program, answered yes", tool, {true}, question(tool), {{tool}}, {}},
+      {"file address of a program", QUrl::fromLocalFile(tool).toString(), {false}, question(tool), {}, {}},
+      {"windows program goes to the opener once allowed", setup, {true}, question(setup), {}, {setup}},
+      {"document opens without a question", doc, {}, {}, {}, {doc}},
+  };
+  view->LoadFile("page1.htm");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui->clear();
+    ui->yesNoAnswers = c.answers;
+    view->OpenLink(c.target);
+    EXPECT_EQ(ui->questions, c.questions);
+    EXPECT_EQ(ui->startedPrograms, c.started);
+    EXPECT_EQ(ui->openedDocuments, c.opened);
+    EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
   }
 }
 
@@ -441,6 +546,33 @@ TEST_F(HtmlTest, DragScrollsByATenthOfTheDistance) {
   EXPECT_EQ(view->textInteractionFlags(), Qt::TextBrowserInteraction);
 }
 
+// Points the XDG folders at a test folder for its lifetime.
+class ScopedXdg final {
+ public:
+  explicit ScopedXdg(const QString& root) {
+    set("XDG_CONFIG_HOME", root + "/config");
+    set("XDG_CONFIG_DIRS", root + "/etc");
+    set("XDG_DATA_HOME", root + "/data");
+    set("XDG_DATA_DIRS", root + "/share");
+    set("XDG_CURRENT_DESKTOP", "");
+  }
+  ~ScopedXdg() {
+    for (const auto& [name, value] : old_) {
+      if (value)
+        qputenv(name, *value);
+      else
+        qunsetenv(name);
+    }
+  }
+
+ private:
+  void set(const char* name, const QString& value) {
+    old_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    qputenv(name, value.toLocal8Bit());
+  }
+  std::vector<std::pair<const char*, std::optional<QByteArray>>> old_;
+};
+
 TEST_F(HtmlTest, AltEOpensPageInEditor) {
   UserStore::Install(std::make_unique<UserStore>(temp.file("store.ini")));
   view->LoadFile("page1.htm");
@@ -455,6 +587,68 @@ TEST_F(HtmlTest, AltEOpensPageInEditor) {
   UserStore::Install(nullptr);
   ASSERT_EQ(ui->startedPrograms.size(), 1u);
   EXPECT_EQ(ui->startedPrograms[0], (QStringList{"/usr/bin/editor", temp.path() + "/page1.htm"}));
+
+  // Without the value: the desktop's editor for plain text, not its browser.
+  ScopedXdg xdg(temp.path());
+  temp.write("data/applications/browser.desktop", "[Desktop Entry]\nType=Application\nExec=browser %u\n");
+  temp.write("data/applications/texteditor.desktop", "[Desktop Entry]\nType=Application\nExec=texteditor --new %F\n");
+  temp.write("config/mimeapps.list",
+             "[Default Applications]\ntext/html=browser.desktop\ntext/plain=texteditor.desktop\n");
+  ui->clear();
+  temp.write("page1.htm", "<html><body>loose copy</body></html>");
+  QApplication::sendEvent(view.get(), &altE);
+  EXPECT_TRUE(ui->openedDocuments.empty());
+  ASSERT_EQ(ui->startedPrograms.size(), 1u);
+  EXPECT_EQ(ui->startedPrograms[0], (QStringList{"texteditor", "--new", temp.path() + "/page1.htm"}));
+
+  QFile::remove(temp.file("config/mimeapps.list"));
+  ui->clear();
+  QApplication::sendEvent(view.get(), &altE);
+  EXPECT_TRUE(ui->openedDocuments.empty() && ui->startedPrograms.empty());
+  EXPECT_EQ(ui->texts(), QStringList{"Не удалось открыть «" + temp.path() +
+                                     "/page1.htm» для правки: не найден текстовый редактор."});
+}
+
+// --- interpreter commands --------------------------------------------------
+
+using HtmlCommands = InterpTest;
+
+TEST_F(HtmlCommands, ActBeforeTheWindowIsShownButNotOnAHiddenView) {
+  SetExeFolderOverride(temp.path());
+  temp.write("p1.htm", "<html><body><p>first page</p></body></html>");
+  temp.write("p2.htm", "<html><body><p>second page</p></body></html>");
+  QApplication::clipboard()->clear();
+  // The window's start-up action runs while the window is still off screen.
+  build("[f]\ntype=form\naction=html_load*v*p1.htm//html_load*v*p2.htm//html_back*v//html_sel_all*v//html_copy*v"
+        "//html_load*h*p1.htm//html_load*h*p2.htm//html_back*h\n"
+        "[v]\ntype=html\n"
+        "[h]\ntype=html\nvisible=false\n");
+  ASSERT_FALSE(form->isVisible());
+  TSkHtml* v = stract->GetHtml("v");
+  TSkHtml* h = stract->GetHtml("h");
+  ASSERT_TRUE(v && h);
+  EXPECT_EQ(v->historyIndex(), 1);
+  EXPECT_EQ(v->currentFile(), temp.path() + "/p1.htm");
+  EXPECT_EQ(v->textCursor().selectedText(), "first page");
+  EXPECT_EQ(QApplication::clipboard()->text(), "first page");
+  stract->RunActionText("html_forward*v");
+  EXPECT_EQ(v->currentFile(), temp.path() + "/p2.htm");
+
+  EXPECT_EQ(h->historyIndex(), 0) << "a hidden view ignores them";
+  EXPECT_EQ(h->currentFile(), temp.path() + "/p2.htm");
+  stract->RunActionText("html_sel_all*h");
+  EXPECT_FALSE(h->textCursor().hasSelection());
+  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
+}
+
+TEST_F(HtmlCommands, RunStartsTheAuthorsProgramWithoutAsking) {
+  SetExeFolderOverride(temp.path());
+  const QString tool = temp.write("tool", "#!/bin/sh\n");
+  QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner);
+  build("[f]\ntype=form\n");
+  stract->RunActionText("run*tool*-x");
+  EXPECT_TRUE(ui->questions.isEmpty());
+  EXPECT_EQ(ui->startedPrograms, (std::vector<QStringList>{{tool, "-x"}}));
 }
 
 }  // namespace

@@ -118,6 +118,25 @@ TEST_F(Pack, PackFileExistsLooksInPackThenBesideTheExecutable) {
   EXPECT_TRUE(ui->messages.empty());
 }
 
+TEST_F(Pack, LeadingSeparatorNamesLieUnderTheBaseFolder) {
+  openPack({{"work\\item.html", "packed"}});
+  SetExeFolderOverride(temp.path());
+  temp.write(QStringLiteral("skin/main.skn"), "loose");
+  for (const QString& name : {QStringLiteral("/work/item.html"), QStringLiteral("\\work\\item.html"),
+                              QStringLiteral("/work\\item.html")}) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_TRUE(PackFileExists(name));
+    EXPECT_EQ(load(name), "packed");
+  }
+  for (const QString& name : {QStringLiteral("/skin/main.skn"), QStringLiteral("\\skin\\main.skn")}) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_TRUE(PackFileExists(name));
+    EXPECT_EQ(load(name), "loose");
+  }
+  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join(u'|').toStdString();
+  EXPECT_FALSE(PackFileExists(QStringLiteral("/work/other.html")));
+}
+
 // Packs that are not packs: what OpenPack says and what the reader falls back to.
 TEST_F(Pack, DamagedPacksFallBackToLooseFiles) {
   struct Case {

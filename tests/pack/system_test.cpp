@@ -91,6 +91,90 @@ TEST(System, ShellOpenNeverRunsAShellCommandLine) {
   EXPECT_EQ(ui->openedDocuments.size(), 2u);
 }
 
+TEST(System, DefaultApplicationFromTheMimeAssociations) {
+  const QByteArray app = "[Desktop Entry]\nType=Application\nExec=x %f\n";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<QString, QByteArray>> files;
+    QStringList desktops;
+    QString expected;  // relative to the folder; empty: none
+  };
+  const Case cases[] = {
+      {"first installed default; a dash may stand for a folder",
+       {{"config/mimeapps.list", "[Default Applications]\ntext/plain=gone.desktop;hid.desktop;kde-kate.desktop\n"},
+        {"data/applications/hid.desktop", app + "Hidden=true\n"},
+        {"data/applications/kde/kate.desktop", app}},
+       {},
+       "data/applications/kde/kate.desktop"},
+      {"the desktop's own list comes first",
+       {{"config/mimeapps.list", "[Default Applications]\ntext/plain=a.desktop\n"},
+        {"config/xfce-mimeapps.list", "[Default Applications]\ntext/plain=b.desktop\n"},
+        {"data/applications/a.desktop", app},
+        {"data/applications/b.desktop", app}},
+       {"xfce"},
+       "data/applications/b.desktop"},
+      {"the user's list before the system's",
+       {{"etc/mimeapps.list", "[Default Applications]\ntext/plain=a.desktop\n"},
+        {"data/applications/mimeapps.list", "[Default Applications]\ntext/plain=a.desktop\n"},
+        {"config/mimeapps.list", "[Default Applications]\ntext/plain=b.desktop\n"},
+        {"share/applications/a.desktop", app},
+        {"share/applications/b.desktop", app}},
+       {},
+       "share/applications/b.desktop"},
+      {"without a default: added, then the cache, less what was removed",
+       {{"config/mimeapps.list", "[Removed Associations]\ntext/plain=a.desktop;\n"
+                                 "[Added Associations]\ntext/html=c.desktop\n"},
+        {"share/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=a.desktop;b.desktop;\n"},
+        {"share/applications/a.desktop", app},
+        {"share/applications/b.desktop", app},
+        {"share/applications/c.desktop", app}},
+       {},
+       "share/applications/b.desktop"},
+      {"other types and broken entries do not count",
+       {{"config/mimeapps.list", "[Default Applications]\ntext/html=a.desktop\ntext/plain=link.desktop;../a.desktop\n"},
+        {"data/applications/a.desktop", app},
+        {"data/applications/link.desktop", "[Desktop Entry]\nType=Link\nURL=http://x/\n"}},
+       {},
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder temp;
+    for (const auto& [name, bytes] : c.files) temp.write(name, bytes);
+    const QString root = temp.path() + u'/';
+    const XdgFolders folders{{root + "config", root + "etc"}, {root + "data", root + "share"}, c.desktops};
+    EXPECT_EQ(DefaultApplicationEntry(QStringLiteral("text/plain"), folders),
+              c.expected.isEmpty() ? QString() : root + c.expected);
+  }
+}
+
+TEST(System, DesktopEntryCommandLines) {
+  const QString file = QStringLiteral("/d/a b.htm");
+  struct Case {
+    const char* what;
+    QByteArray entry;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"url code", "Exec=gedit --new-window %U", {"gedit", "--new-window", "file:///d/a%20b.htm"}},
+      {"quoted program, code inside an argument", R"(Exec="/opt/my ed/ed" --file=%f)", {"/opt/my ed/ed", "--file=/d/a b.htm"}},
+      {"no file code: the file goes last", "Exec=ed -w", {"ed", "-w", file}},
+      {"other codes", "Exec=ed %i %c %% %d %F\nIcon=ed-icon\nName=Ed", {"ed", "--icon", "ed-icon", "Ed", "%", file}},
+      {"escapes of both levels", R"(Exec=ed "a\\\\b \"c\"" x\sy %f)", {"ed", R"(a\b "c")", "x", "y", file}},
+      {"unclosed quote", "Exec=ed \"x %f", {}},
+      {"no Exec", "Name=Ed", {}},
+      {"empty program", "Exec=\"\" %f", {}},
+  };
+  TempFolder temp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString entry = temp.write(QStringLiteral("e.desktop"), "[Desktop Entry]\nType=Application\n" + c.entry + "\n");
+    EXPECT_EQ(DesktopEntryCommand(entry, file), c.expected);
+  }
+  const QString link = temp.write(QStringLiteral("l.desktop"), "[Desktop Entry]\nType=Link\nExec=ed %f\n");
+  EXPECT_EQ(DesktopEntryCommand(link, file), QStringList());
+}
+
 // The test script runs this with the CUPS server and its default printer
 // (TOBRINA_EXPECT_PRINTER=1) and again with no reachable server (=0).
 TEST(NoPrinterCheck, FollowsTheDefaultPrinter) {
