@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "app/uFind.h"
@@ -26,6 +27,7 @@
 #include "pack/gPack.h"
 #include "platform/codepage.h"
 #include "platform/uiservices.h"
+#include "platform/userstore.h"
 
 namespace tobrina {
 namespace {
@@ -215,10 +217,18 @@ bool ParseCheckArguments(const QStringList& arguments, CheckOptions& options) {
       options.actions << u'=' + arguments[++i];
     } else if (a == u"--screenshots" && i + 1 < arguments.size()) {
       options.screenshots = QFileInfo(arguments[++i]).absoluteFilePath();
+    } else if (a == u"--store" && i + 1 < arguments.size()) {
+      options.store = QFileInfo(arguments[++i]).absoluteFilePath();
+      if (!QFileInfo(options.store).isFile()) {
+        std::fprintf(stderr, "--store: no file %s\n", qPrintable(options.store));
+        return false;
+      }
     } else if (!a.startsWith(u"--") && options.folder.isEmpty()) {
       options.folder = a;
     } else {
-      std::fprintf(stderr, "usage: tobrina --check [--window NAME] [--run ACTION | --set NAME=VALUE]... [--screenshots FOLDER] [FOLDER]\n");
+      std::fprintf(stderr,
+                   "usage: tobrina --check [--window NAME] [--run ACTION | --set NAME=VALUE]... [--screenshots FOLDER] "
+                   "[--store FILE] [FOLDER]\n");
       return false;
     }
   }
@@ -227,6 +237,12 @@ bool ParseCheckArguments(const QStringList& arguments, CheckOptions& options) {
 
 QByteArray CheckReport(const CheckOptions& options, bool* errorRaised) {
   *errorRaised = false;
+  // Whatever the windows store (positions, favourites) goes to a private copy.
+  QTemporaryDir storeFolder;
+  const QString privateStore = storeFolder.filePath(QStringLiteral("user-state.ini"));
+  if (!options.store.isEmpty() && QFile::copy(options.store, privateStore))
+    QFile::setPermissions(privateStore, QFile::ReadOwner | QFile::WriteOwner);  // a read-only original stays usable
+  auto userStore = UserStore::Install(std::make_unique<UserStore>(privateStore));
   const QString folder = QFileInfo(options.folder.isEmpty() ? ExeFolder() : options.folder).absoluteFilePath();
   const QString old = QDir::currentPath();
   QDir::setCurrent(folder);
@@ -244,6 +260,7 @@ QByteArray CheckReport(const CheckOptions& options, bool* errorRaised) {
   ClosePack();
   SetExeFolderOverride({});
   QDir::setCurrent(old);
+  UserStore::Install(std::move(userStore));
   return QJsonDocument(QJsonObject{{QStringLiteral("windows"), windows}}).toJson(QJsonDocument::Indented);
 }
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <utility>
 
 namespace tobrina {
 namespace {
@@ -48,7 +49,9 @@ UserStore& UserStore::Instance() {
   return *store;
 }
 
-void UserStore::Install(std::unique_ptr<UserStore> store) { Current() = std::move(store); }
+std::unique_ptr<UserStore> UserStore::Install(std::unique_ptr<UserStore> store) {
+  return std::exchange(Current(), std::move(store));
+}
 
 std::optional<QString> UserStore::read(const QString& keyPath, const QString& name) const {
   const QVariant v = settings_->value(KeyOf(keyPath, name));
