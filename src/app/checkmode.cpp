@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -52,14 +53,12 @@ QStringList DescriptionFiles(const QString& folder) {
 }
 
 // The container an object reports: the described object or page it sits in.
-QString ContainerName(const TSkStract& stract, const QObject* object) {
-  const std::vector<QObject*> all = stract.registry(Kind::All);
+QString ContainerName(const TSkStract& stract, const QSet<const QObject*>& described, const QObject* object) {
   const QObject* parent = object->parent();
   if (auto* media = qobject_cast<const TSkMedia*>(object)) parent = media->displayArea;
   for (; parent; parent = parent->parent()) {
-    const bool described = std::find(all.begin(), all.end(), parent) != all.end();
-    const bool page = parent->parent() && parent->parent() == stract.window()->pageSet();
-    if (described || page) return parent->objectName();
+    if (described.contains(parent)) return parent->objectName();
+    if (parent->parent() && parent->parent() == stract.window()->pageSet()) return parent->objectName();
   }
   return {};
 }
@@ -147,12 +146,14 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
   }
 
   QJsonArray objects;
-  for (QObject* object : stract.registry(Kind::All)) {
+  const std::vector<QObject*> all = stract.registry(Kind::All);
+  const QSet<const QObject*> described(all.begin(), all.end());
+  for (QObject* object : all) {
     QJsonObject o;
     o[QStringLiteral("name")] = object->objectName();
     o[QStringLiteral("type")] = stract.description()->readString(object->objectName(), u"type").toLower();
     o[QStringLiteral("class")] = ClassName(object);
-    o[QStringLiteral("container")] = ContainerName(stract, object);
+    o[QStringLiteral("container")] = ContainerName(stract, described, object);
     if (auto* w = qobject_cast<QWidget*>(object); w && !w->isWindow()) {
       const QRect g = w->geometry();  // in the container's coordinates
       o[QStringLiteral("bounds")] = QJsonObject{{QStringLiteral("left"), g.left()},

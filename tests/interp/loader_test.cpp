@@ -26,8 +26,9 @@ TEST_F(Loader, CreationOrderFormsMenusThenTopLevelDepthFirst) {
       "[pnl2]\ntype=PANEL\nmaster=pnl\n"
       "[frm]\ntype=form\ncaption=Окно\n"
       "[menu]\ntype=pop_menu\nglob_action=go\n"
-      "[b_last]\ntype=BUTTON\n"));
-  EXPECT_EQ(names(), QStringList({"menu", "b_top", "pnl", "in_pnl", "pnl2", "in_late_panel", "b_last"}));
+      "[b_last]\ntype=BUTTON\n"
+      "[a=b]\ntype=label\n"));
+  EXPECT_EQ(names(), QStringList({"menu", "b_top", "pnl", "in_pnl", "pnl2", "in_late_panel", "b_last", "a=b"}));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Окно"));
   EXPECT_EQ(stract->GetButton(QStringLiteral("IN_PNL"))->parentWidget(), stract->GetPanel(QStringLiteral("pnl")));
   EXPECT_EQ(stract->GetButton(QStringLiteral("in_late_panel"))->parentWidget(), stract->GetPanel(QStringLiteral("pnl2")));
