@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QSet>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "app/uFind.h"
@@ -26,6 +28,7 @@
 #include "pack/gPack.h"
 #include "platform/codepage.h"
 #include "platform/uiservices.h"
+#include "platform/userstore.h"
 
 namespace tobrina {
 namespace {
@@ -50,14 +53,12 @@ QStringList DescriptionFiles(const QString& folder) {
 }
 
 // The container an object reports: the described object or page it sits in.
-QString ContainerName(const TSkStract& stract, const QObject* object) {
-  const std::vector<QObject*> all = stract.registry(Kind::All);
+QString ContainerName(const TSkStract& stract, const QSet<const QObject*>& described, const QObject* object) {
   const QObject* parent = object->parent();
   if (auto* media = qobject_cast<const TSkMedia*>(object)) parent = media->displayArea;
   for (; parent; parent = parent->parent()) {
-    const bool described = std::find(all.begin(), all.end(), parent) != all.end();
-    const bool page = parent->parent() && parent->parent() == stract.window()->pageSet();
-    if (described || page) return parent->objectName();
+    if (described.contains(parent)) return parent->objectName();
+    if (parent->parent() && parent->parent() == stract.window()->pageSet()) return parent->objectName();
   }
   return {};
 }
@@ -145,12 +146,14 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
   }
 
   QJsonArray objects;
-  for (QObject* object : stract.registry(Kind::All)) {
+  const std::vector<QObject*> all = stract.registry(Kind::All);
+  const QSet<const QObject*> described(all.begin(), all.end());
+  for (QObject* object : all) {
     QJsonObject o;
     o[QStringLiteral("name")] = object->objectName();
     o[QStringLiteral("type")] = stract.description()->readString(object->objectName(), u"type").toLower();
     o[QStringLiteral("class")] = ClassName(object);
-    o[QStringLiteral("container")] = ContainerName(stract, object);
+    o[QStringLiteral("container")] = ContainerName(stract, described, object);
     if (auto* w = qobject_cast<QWidget*>(object); w && !w->isWindow()) {
       const QRect g = w->geometry();  // in the container's coordinates
       o[QStringLiteral("bounds")] = QJsonObject{{QStringLiteral("left"), g.left()},
@@ -215,10 +218,18 @@ bool ParseCheckArguments(const QStringList& arguments, CheckOptions& options) {
       options.actions << u'=' + arguments[++i];
     } else if (a == u"--screenshots" && i + 1 < arguments.size()) {
       options.screenshots = QFileInfo(arguments[++i]).absoluteFilePath();
+    } else if (a == u"--store" && i + 1 < arguments.size()) {
+      options.store = QFileInfo(arguments[++i]).absoluteFilePath();
+      if (!QFileInfo(options.store).isFile()) {
+        std::fprintf(stderr, "--store: no file %s\n", qPrintable(options.store));
+        return false;
+      }
     } else if (!a.startsWith(u"--") && options.folder.isEmpty()) {
       options.folder = a;
     } else {
-      std::fprintf(stderr, "usage: tobrina --check [--window NAME] [--run ACTION | --set NAME=VALUE]... [--screenshots FOLDER] [FOLDER]\n");
+      std::fprintf(stderr,
+                   "usage: tobrina --check [--window NAME] [--run ACTION | --set NAME=VALUE]... [--screenshots FOLDER] "
+                   "[--store FILE] [FOLDER]\n");
       return false;
     }
   }
@@ -227,6 +238,12 @@ bool ParseCheckArguments(const QStringList& arguments, CheckOptions& options) {
 
 QByteArray CheckReport(const CheckOptions& options, bool* errorRaised) {
   *errorRaised = false;
+  // Whatever the windows store (positions, favourites) goes to a private copy.
+  QTemporaryDir storeFolder;
+  const QString privateStore = storeFolder.filePath(QStringLiteral("user-state.ini"));
+  if (!options.store.isEmpty() && QFile::copy(options.store, privateStore))
+    QFile::setPermissions(privateStore, QFile::ReadOwner | QFile::WriteOwner);  // a read-only original stays usable
+  auto userStore = UserStore::Install(std::make_unique<UserStore>(privateStore));
   const QString folder = QFileInfo(options.folder.isEmpty() ? ExeFolder() : options.folder).absoluteFilePath();
   const QString old = QDir::currentPath();
   QDir::setCurrent(folder);
@@ -244,6 +261,7 @@ QByteArray CheckReport(const CheckOptions& options, bool* errorRaised) {
   ClosePack();
   SetExeFolderOverride({});
   QDir::setCurrent(old);
+  UserStore::Install(std::move(userStore));
   return QJsonDocument(QJsonObject{{QStringLiteral("windows"), windows}}).toJson(QJsonDocument::Indented);
 }
 

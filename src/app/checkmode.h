@@ -2,10 +2,13 @@
 // The check mode for authors and automated tests: builds description files
 // without a display, runs given actions, and prints what was built as JSON.
 //
-//   tobrina --check [--window NAME] [--run ACTION | --set NAME=VALUE]... [--screenshots FOLDER] [FOLDER]
+//   tobrina --check [--window NAME] [--run ACTION | --set NAME=VALUE]... [--screenshots FOLDER]
+//                   [--store FILE] [FOLDER]
 //
 // --set gives an edit or combo box its text, checks a check or radio button
 // (1/0, true/false) or selects a list row, in order with the actions.
+// The windows keep their favourites and positions in a private temporary
+// store, never the user's; --store FILE fills it from a copy of FILE.
 
 #include <QStringList>
 
@@ -16,6 +19,7 @@ struct CheckOptions {
   QString window;        // one description file, or empty for every struct_*.txt
   QStringList actions;   // run in order in each window; "=NAME=VALUE" is a --set
   QString screenshots;   // where to save a picture of each window, if anywhere
+  QString store;         // a store file whose copy the windows start from, if any
 };
 
 // Parses the arguments after the program name; false (with a message on

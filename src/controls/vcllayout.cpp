@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace tobrina {
@@ -31,6 +32,7 @@ class ControlData final : public QObject {
   bool container = false;
   bool arranging = false;
   bool arrangeAgain = false;
+  bool alignedChildGone = false;  // set by a dying aligned child for ChildRemoved
 };
 
 QHash<const QWidget*, ControlData*>& Registry() {
@@ -85,6 +87,14 @@ void Arrange(QWidget* container);
 void RearrangeParentOf(QWidget* control) {
   QWidget* parent = control->parentWidget();
   if (!control->isWindow() && IsContainer(parent)) Arrange(parent);
+}
+
+// Only aligned controls move their siblings; an unaligned one that was just
+// placed already stands where a whole pass would put it, so descriptions of
+// thousands of controls are laid out in linear time.
+bool MovesSiblings(const QWidget* control) {
+  const ControlData* data = Find(control);
+  return data && data->align != Align::None;
 }
 
 void Place(QWidget* control, const QRect& bounds) {
@@ -240,7 +250,11 @@ void UpdateSplitterCursor(QWidget* splitter, Align align) {
 
 ControlData::ControlData(QWidget* owner) : QObject(owner), owner(owner) { Registry().insert(owner, this); }
 
-ControlData::~ControlData() { Registry().remove(owner); }
+ControlData::~ControlData() {
+  Registry().remove(owner);
+  if (align != Align::None && !owner->isWindow())
+    if (ControlData* parent = Find(owner->parentWidget())) parent->alignedChildGone = true;
+}
 
 bool ControlData::eventFilter(QObject* watched, QEvent* event) {
   if (!container) return false;
@@ -262,8 +276,12 @@ bool ControlData::eventFilter(QObject* watched, QEvent* event) {
         // From a widget's destructor this comes when it no longer counts as a
         // widget, so any child going re-arranges.
         QObject* child = static_cast<QChildEvent*>(event)->child();
-        if (child->isWidgetType()) child->removeEventFilter(this);
-        Arrange(owner);
+        bool aligned = std::exchange(alignedChildGone, false);
+        if (child->isWidgetType()) {
+          child->removeEventFilter(this);
+          aligned = aligned || MovesSiblings(static_cast<QWidget*>(child));
+        }
+        if (aligned) Arrange(owner);
         break;
       }
       default:
@@ -271,7 +289,14 @@ bool ControlData::eventFilter(QObject* watched, QEvent* event) {
     }
   } else if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
     // Sent whether or not the container is on screen yet.
-    if (watched->isWidgetType() && watched->parent() == owner) Arrange(owner);
+    if (watched->isWidgetType() && watched->parent() == owner) {
+      auto* widget = static_cast<QWidget*>(watched);
+      if (MovesSiblings(widget)) {
+        Arrange(owner);
+      } else if (ControlData* data = Find(widget); data && data->placed) {
+        widget->setGeometry(Anchored(*data, ContainerClientRect(owner)));
+      }
+    }
   }
   return false;
 }
@@ -281,7 +306,7 @@ bool ControlData::eventFilter(QObject* watched, QEvent* event) {
 void SetControlBounds(QWidget* control, const QRect& bounds) {
   if (!control) return;
   Place(control, bounds);
-  RearrangeParentOf(control);
+  if (MovesSiblings(control)) RearrangeParentOf(control);
 }
 
 void SetControlLeft(QWidget* control, int left) {
@@ -321,7 +346,7 @@ void SetControlAlign(QWidget* control, Align align) {
   if (align == Align::None && old != Align::None) Record(control, data, control->geometry());
   MarkPlaced(control, data);
   if (qobject_cast<VclSplitter*>(control)) UpdateSplitterCursor(control, align);
-  RearrangeParentOf(control);
+  if (align != Align::None || old != Align::None) RearrangeParentOf(control);
 }
 
 Align ControlAlignOf(const QWidget* control) {
@@ -335,7 +360,7 @@ void SetControlAnchors(QWidget* control, Anchors anchors) {
   data->anchors = anchors;
   // The distances at this moment are the ones kept from now on.
   Record(control, data, control->geometry());
-  RearrangeParentOf(control);
+  if (MovesSiblings(control)) RearrangeParentOf(control);
 }
 
 Anchors ControlAnchorsOf(const QWidget* control) {

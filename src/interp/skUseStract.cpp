@@ -98,6 +98,7 @@ TSkStract::~TSkStract() {
   for (QPointer<QObject>& object : registries_[int(Kind::All)])
     if (object && object != window_) delete object.data();
   for (auto& registry : registries_) registry.clear();
+  byName_.clear();
   splash_.reset();
   SaveFavorites();
   if (window_) {
@@ -130,22 +131,19 @@ void TSkStract::LoadDescription() {
     return;
   }
   pending_.clear();
-  for (const QString& name : sections) pending_ << name + u'=' + description_->readString(name, u"master");
+  childrenOf_.clear();
+  pending_.reserve(std::size_t(sections.size()));
+  for (const QString& name : sections) pending_.push_back({name, description_->readString(name, u"master")});
 
-  auto typeOf = [this](const QString& line) {
-    return description_->readString(TextBefore(line, QStringLiteral("=")), u"type").toLower();
-  };
+  auto typeOf = [this](const Pending& line) { return description_->readString(line.name, u"type").toLower(); };
 
   // Form pass.
-  for (qsizetype i = 0; i < pending_.size();) {
-    if (typeOf(pending_[i]) != u"form") {
-      ++i;
-      continue;
-    }
-    const QString name = TextBefore(pending_[i], QStringLiteral("="));
+  for (Pending& line : pending_) {
+    if (typeOf(line) != u"form") continue;
+    const QString& name = line.name;
     const QString color = description_->readString(name, u"color");
     currentFormName = name.toLower();
-    pending_.removeAt(i);
+    line.done = true;
     MakeObject(window_, name, QStringLiteral("form"));
     if (!color.isEmpty()) {
       try {
@@ -165,47 +163,33 @@ void TSkStract::LoadDescription() {
   }
 
   // Menu pass.
-  for (qsizetype i = 0; i < pending_.size();) {
-    if (typeOf(pending_[i]) != u"pop_menu") {
-      ++i;
-      continue;
-    }
-    const QString name = TextBefore(pending_[i], QStringLiteral("="));
-    pending_.removeAt(i);
-    MakeObject(window_, name, QStringLiteral("pop_menu"));
+  for (Pending& line : pending_) {
+    if (line.done || typeOf(line) != u"pop_menu") continue;
+    line.done = true;
+    MakeObject(window_, line.name, QStringLiteral("pop_menu"));
   }
 
-  // Object pass: a pass that creates nothing ends it; what is left names
-  // masters that were never created.
+  // Object pass: top-level lines in file order, each container followed at
+  // once by its subtree; what is left names masters never created.
+  for (std::size_t i = 0; i < pending_.size(); ++i)
+    if (!pending_[i].done && !pending_[i].master.isEmpty())
+      childrenOf_[pending_[i].master.toCaseFolded()].lines.push_back(i);
   QWidget* page = window_->page(currentPage_);
-  bool created = true;
-  while (!pending_.isEmpty() && created) {
-    created = false;
-    for (qsizetype i = 0; i < pending_.size();) {
-      QString master = pending_[i];
-      const QString name = SplitToken(master, QStringLiteral("="));
-      if (!master.isEmpty() && master.compare(currentFormName, Qt::CaseInsensitive) != 0) {
-        ++i;
-        continue;
-      }
-      pending_.removeAt(i);
-      created = true;
-      if (!page) {
-        ReportError(QStringLiteral("MakeObject. Объект %1: в описании нет раздела окна (type=form)").arg(name));
-        continue;
-      }
-      if (window_->pageColor.isValid() && window_->pageColor != QColor(Qt::black)) SetBackgroundColor(page, window_->pageColor);
-      if (QObject* container = MakeObject(page, name, description_->readString(name, u"type")))
-        createChildren(container, name);
-      i = 0;  // the subtree may have removed lines before this one
+  for (Pending& line : pending_) {
+    if (line.done || (!line.master.isEmpty() && line.master.compare(currentFormName, Qt::CaseInsensitive) != 0))
+      continue;
+    if (!page) {
+      line.done = true;
+      ReportError(QStringLiteral("MakeObject. Объект %1: в описании нет раздела окна (type=form)").arg(line.name));
+      continue;
     }
+    if (window_->pageColor.isValid() && window_->pageColor != QColor(Qt::black)) SetBackgroundColor(page, window_->pageColor);
+    createPending(page, line);
   }
-  for (const QString& line : std::as_const(pending_)) {
-    QString master = line;
-    const QString name = SplitToken(master, QStringLiteral("="));
-    ReportError(QStringLiteral("MakeObject. Объект %1 не создан: нет контейнера %2").arg(name, master));
-  }
+  for (const Pending& line : pending_)
+    if (!line.done) ReportError(QStringLiteral("MakeObject. Объект %1 не создан: нет контейнера %2").arg(line.name, line.master));
   pending_.clear();
+  childrenOf_.clear();
 
   RunActionText(window_->loadAction);
   ReadFavorite();
@@ -222,19 +206,24 @@ void TSkStract::LoadDescription() {
   }
 }
 
+void TSkStract::createPending(QWidget* container, Pending& line) {
+  line.done = true;
+  if (QObject* created = MakeObject(container, line.name, description_->readString(line.name, u"type")))
+    createChildren(created, line.name);
+}
+
 void TSkStract::createChildren(QObject* container, const QString& name) {
-  for (qsizetype i = 0; i < pending_.size();) {
-    QString master = pending_[i];
-    const QString child = SplitToken(master, QStringLiteral("="));
-    if (master.compare(name, Qt::CaseInsensitive) != 0) {
-      ++i;
-      continue;
-    }
-    pending_.removeAt(i);
-    if (QObject* inner = MakeObject(childArea(container), child, description_->readString(child, u"type"))) {
-      createChildren(inner, child);
-      i = 0;  // lines before this one may be gone now
-    }
+  const QString key = name.toCaseFolded();
+  // The first child line not yet created, again after each subtree: a
+  // nested container of the same name may have taken some.
+  for (;;) {
+    auto it = childrenOf_.find(key);
+    if (it == childrenOf_.end()) return;
+    Children& children = *it;
+    while (children.next < children.lines.size() && pending_[children.lines[children.next]].done) ++children.next;
+    if (children.next == children.lines.size()) return;
+    Pending& line = pending_[children.lines[children.next++]];
+    createPending(childArea(container), line);
   }
 }
 
@@ -336,6 +325,7 @@ QObject* TSkStract::MakeObject(QWidget* container, const QString& name, const QS
 void TSkStract::registerObject(QObject* object, Kind kind) {
   registries_[int(kind)].push_back(object);
   registries_[int(Kind::All)].push_back(object);
+  byName_[object->objectName().toCaseFolded()].push_back({object, kind});
 }
 
 std::vector<QObject*> TSkStract::registry(Kind kind) const {
@@ -386,8 +376,9 @@ void TSkStract::route(QObject* object, Kind kind) {
 }
 
 QObject* TSkStract::GetComponent(const QString& name, Kind kind) {
-  for (const auto& object : registries_[int(kind)])
-    if (object && object->objectName().compare(name, Qt::CaseInsensitive) == 0) return object.data();
+  if (const auto it = byName_.constFind(name.toCaseFolded()); it != byName_.cend())
+    for (const Named& named : *it)
+      if (named.object && (kind == Kind::All || named.kind == kind)) return named.object.data();
   ReportError((kind == Kind::All ? QStringLiteral("GetControl. Не найден контрол: ")
                                  : QStringLiteral("GetComponent. Не найден контрол: ")) + name);
   return nullptr;

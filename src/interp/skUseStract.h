@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QCursor>
+#include <QHash>
 #include <QProgressBar>
 #include <QString>
 #include <QStringList>
@@ -215,7 +216,28 @@ class TSkStract final : public QObject {
 
  private:
   friend struct PropertyContext;
+  // The sections still to create, in file order, and for each master (case
+  // folded) the lines that name it, so a container finds its children
+  // without a walk over the whole file.
+  struct Pending {
+    QString name;
+    QString master;
+    bool done = false;
+  };
+  struct Children {
+    std::vector<std::size_t> lines;  // into pending_, in file order
+    std::size_t next = 0;            // lines before it are done
+  };
+  std::vector<Pending> pending_;
+  QHash<QString, Children> childrenOf_;
+  // Every object by case-folded name, in creation order, for the lookups.
+  struct Named {
+    QPointer<QObject> object;
+    Kind kind;
+  };
+  QHash<QString, std::vector<Named>> byName_;
   void createChildren(QObject* container, const QString& name);
+  void createPending(QWidget* container, Pending& line);
   QWidget* childArea(QObject* container) const;
   void route(QObject* object, Kind kind);
   void registerObject(QObject* object, Kind kind);
@@ -226,7 +248,6 @@ class TSkStract final : public QObject {
   QString fileName_;
   std::unique_ptr<TPakIniFile> description_;
   std::array<std::vector<QPointer<QObject>>, kRegistryCount> registries_;
-  QStringList pending_;  // "name=master" lines still to create
   int currentPage_ = 0;
   int runDepth_ = 0;
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
@@ -113,13 +114,16 @@ QByteArray PackEntryName(const QString& relativePath, QString* error) {
 }
 
 QString BuildPackFromFolder(const QString& folder, const QString& packPath, const QStringList& scramblePatterns) {
-  const QDir root(folder);
+  // Absolute, so the iterator's paths and the root agree on one prefix.
+  const QDir root(QFileInfo(folder).absoluteFilePath());
   if (!root.exists()) return QStringLiteral("Нет папки %1.").arg(folder);
 
   QStringList relatives;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
   while (it.hasNext()) relatives << root.relativeFilePath(it.next());
   std::sort(relatives.begin(), relatives.end());
+  // A pack without entries is one the reader and "list" refuse to open.
+  if (relatives.isEmpty()) return QStringLiteral("В папке %1 нет файлов: архив без файлов не собрать.").arg(folder);
 
   std::vector<QRegularExpression> scramble;
   for (const QString& pattern : scramblePatterns)

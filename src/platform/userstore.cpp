@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <utility>
 
 #include "platform/uiservices.h"
 
@@ -94,7 +95,9 @@ UserStore& UserStore::Instance() {
   return *store;
 }
 
-void UserStore::Install(std::unique_ptr<UserStore> store) { Current() = std::move(store); }
+std::unique_ptr<UserStore> UserStore::Install(std::unique_ptr<UserStore> store) {
+  return std::exchange(Current(), std::move(store));
+}
 
 std::optional<QString> UserStore::read(const QString& keyPath, const QString& name) const {
   if (!usable_) return std::nullopt;

@@ -27,8 +27,9 @@ class UserStore final {
 
   // The store in use: "tobrina/user-state.ini" under the XDG config folder.
   static UserStore& Instance();
-  // Replaces the store in use (tests point it at a temporary file).
-  static void Install(std::unique_ptr<UserStore> store);
+  // Replaces the store in use (tests point it at a temporary file) and
+  // hands back the one it replaces.
+  static std::unique_ptr<UserStore> Install(std::unique_ptr<UserStore> store);
   static QString DefaultFilePath();
 
   std::optional<QString> read(const QString& keyPath, const QString& name) const;

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,6 +10,7 @@
 #include "controls/skSimple.h"
 #include "controls/skTreeView.h"
 #include "interp_support.h"
+#include "platform/userstore.h"
 
 namespace tobrina::test {
 namespace {
@@ -24,8 +26,9 @@ TEST_F(Loader, CreationOrderFormsMenusThenTopLevelDepthFirst) {
       "[pnl2]\ntype=PANEL\nmaster=pnl\n"
       "[frm]\ntype=form\ncaption=Окно\n"
       "[menu]\ntype=pop_menu\nglob_action=go\n"
-      "[b_last]\ntype=BUTTON\n"));
-  EXPECT_EQ(names(), QStringList({"menu", "b_top", "pnl", "in_pnl", "pnl2", "in_late_panel", "b_last"}));
+      "[b_last]\ntype=BUTTON\n"
+      "[a=b]\ntype=label\n"));
+  EXPECT_EQ(names(), QStringList({"menu", "b_top", "pnl", "in_pnl", "pnl2", "in_late_panel", "b_last", "a=b"}));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Окно"));
   EXPECT_EQ(stract->GetButton(QStringLiteral("IN_PNL"))->parentWidget(), stract->GetPanel(QStringLiteral("pnl")));
   EXPECT_EQ(stract->GetButton(QStringLiteral("in_late_panel"))->parentWidget(), stract->GetPanel(QStringLiteral("pnl2")));
@@ -177,6 +180,41 @@ TEST_F(Loader, CheckReportListsObjectsMessagesAndHandOvers) {
   options.window = QStringLiteral("one");
   CheckReport(options, &error);
   EXPECT_FALSE(error) << "a plain message raised by an action is no error";
+}
+
+TEST_F(Loader, CheckModeNeverWritesTheUsersStore) {
+  temp.write(QStringLiteral("struct_one.txt"),
+             "[w]\ntype=form\nwidth=300\nheight=200\nreg_dat=\\Software\\T\nsave_pos=true\n"
+             "[fav]\ntype=pop_menu\nfavorite=true\nglob_action=nil\n");
+  const QString userFile = temp.file(QStringLiteral("user/user-state.ini"));
+  {
+    UserStore seed(userFile);
+    seed.write(QStringLiteral("\\Software\\T"), QStringLiteral("pos_frmFORM"), QStringLiteral("10;20;333;222;0"));
+    seed.write(QStringLiteral("\\Software\\T"), QStringLiteral("favorite_0"), QStringLiteral("Первая=zetka*0*0"));
+  }
+  QFile file(userFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  auto previous = UserStore::Install(std::make_unique<UserStore>(userFile));
+  const auto widthAfter = [&](const CheckOptions& options) {
+    bool error = false;
+    const QJsonObject doc = QJsonDocument::fromJson(CheckReport(options, &error)).object();
+    EXPECT_FALSE(error);
+    return doc[QStringLiteral("windows")].toArray()[0].toObject()[QStringLiteral("width")].toInt();
+  };
+
+  CheckOptions options;
+  options.folder = temp.path();
+  options.window = QStringLiteral("one");
+  EXPECT_EQ(widthAfter(options), 300) << "the check starts from an empty store";
+  options.store = userFile;
+  EXPECT_EQ(widthAfter(options), 333) << "--store is read";
+
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before) << "neither run may write the user's file";
+  EXPECT_EQ(UserStore::Instance().filePath(), userFile) << "the user's store is back in place";
+  UserStore::Install(std::move(previous));
 }
 
 // Every type word of the table, in one window: nothing unexpected is said.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The pack tool as authors use it: build, list, cat, extract, and the names it refuses.
 set -uo pipefail
-tool=$1
+tool=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -51,6 +51,15 @@ mkdir -p "$work/bad/$(printf 'd%.0s' {1..200})" && touch "$work/bad/$(printf 'd%
 refuse "name over 255 bytes" "длиннее 255 байт"
 mkdir -p "$work/bad" && touch "$work/bad/日本.txt"
 refuse "name outside windows-1251" "windows-1251"
+mkdir -p "$work/bad/only_folders/inner"
+refuse "folder without files" "нет файлов"
+
+# Relative folder and pack names, as an author types them in a shell.
+(cd "$work" && "$tool" build src rel.dat) 2>"$work/err" || fail "relative build: $(cat "$work/err")"
+expect_status 0 "list of the relative build" -- "$tool" list "$work/rel.dat"
+[[ $(wc -l < "$work/out") == 4 ]] || fail "relative build holds the four files: $(cat "$work/out")"
+(cd "$work/src" && "$tool" cat ../rel.dat 'work\header.html') > "$work/out" || fail "cat of the relative build"
+[[ $(cat "$work/out") == 'top of every page' ]] || fail "relative build keeps the bytes"
 expect_status 1 "missing folder" -- "$tool" build "$work/none" "$work/bad.dat"
 expect_status 2 "usage" -- "$tool" frobnicate
 
