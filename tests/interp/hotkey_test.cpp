@@ -9,7 +9,7 @@ namespace {
 
 // X keycodes (evdev code + 8) of a few keys, as xcb and Wayland report them.
 constexpr quint32 kCodeOne = 10, kCodeEquals = 21, kCodeQ = 24, kCodeY = 29, kCodeF = 41, kCodeKeypad5 = 84;
-constexpr int kCyrillicEf = 0x424, kCyrillicShortI = 0x419;  // what the Russian layout makes at F and Q
+constexpr int kCyrillicA = 0x410, kCyrillicShortI = 0x419;  // what the Russian layout makes at F and Q
 
 struct KeyCase {
   const char* what;
@@ -42,8 +42,8 @@ const KeyCase kKeyCases[] = {
     {"a digit is not the keypad digit", "Ctrl+5", Qt::Key_5, kCtrl | kPad, kCodeKeypad5, false},
     {"keypad arrows are the arrows", "Alt+Left", Qt::Key_Left, kAlt | kPad, 0, true},
     {"Shift+digit by the key, not the character", "Shift+1", Qt::Key_Exclam, kShift, kCodeOne, true},
-    {"Ctrl+F under a Cyrillic layout", "Ctrl+F", kCyrillicEf, kCtrl, kCodeF, true},
-    {"a Cyrillic letter without its place", "Ctrl+F", kCyrillicEf, kCtrl, 0, false},
+    {"Ctrl+F under a Cyrillic layout", "Ctrl+F", kCyrillicA, kCtrl, kCodeF, true},
+    {"a Cyrillic letter without its place", "Ctrl+F", kCyrillicA, kCtrl, 0, false},
     {"the key a Latin layout makes still counts", "Ctrl+Z", Qt::Key_Z, kCtrl, kCodeY, true},
     {"Shift+Tab arrives as Backtab", "Shift+Tab", Qt::Key_Backtab, kShift, 0, true},
     {"unknown modifier", "Bogus+F", Qt::Key_F, kNone, kCodeF, false},
@@ -75,7 +75,7 @@ TEST_F(WindowKeys, KeyEventsMatchByPlaceUnderACyrillicLayout) {
     QKeyEvent event(QEvent::KeyPress, key, modifiers, scanCode, 0, 0);
     QCoreApplication::sendEvent(form.get(), &event);
   };
-  send(kCyrillicEf, Qt::ControlModifier, kCodeF);
+  send(kCyrillicA, Qt::ControlModifier, kCodeF);
   send(Qt::Key_Left, Qt::AltModifier, 113);
   EXPECT_EQ(handedOver, QStringList({"find_all", "go_back"}));
 
