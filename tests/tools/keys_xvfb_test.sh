@@ -36,9 +36,17 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" && chmod
 export QT_QPA_PLATFORM=xcb
 unset QT_IM_MODULE
 
-# Russian first, so it is the active group; the Latin layout is only the second.
-for _ in $(seq 50); do setxkbmap -layout ru,us 2>/dev/null && setxkbmap -query | grep -q '^layout: *ru,us' && break; sleep 0.1; done
-setxkbmap -query | grep -q '^layout: *ru,us' || { echo "FAIL: Russian layout not set: $(setxkbmap -query)"; exit 1; }
+# layout LAYOUTS: sets the keyboard layouts, the first one active.
+layout() {
+  for _ in $(seq 50); do
+    setxkbmap -layout "$1" 2>/dev/null && setxkbmap -query | grep -q "^layout: *$1\$" && return 0
+    sleep 0.1
+  done
+  echo "FAIL: layout $1 not set: $(setxkbmap -query)"
+  exit 1
+}
+# The Russian layout alone: no Latin group for the toolkit to fall back on.
+layout ru
 
 "$reader" >"$work/reader.log" 2>&1 &
 reader_pid=$!
@@ -99,13 +107,18 @@ main=$(wait_window '^Тобрина$') || { echo "FAIL: no main window: $(cat "$
 geometry "$main"
 mx=$X my=$Y mw=$WIDTH mh=$HEIGHT
 
-# Ctrl+F (the physical F key, which makes a Cyrillic letter now) opens the search window.
-press "$main" ctrl+41
-if find=$(wait_window '^Поиск'); then
-  close_with_esc "$find" '^Поиск' || fail "Esc does not close the search window"
-else
-  fail "Ctrl+F under the Russian layout does not open the search window"
-fi
+# Ctrl+F (the physical F key, which makes a Cyrillic letter now) opens the
+# search window, with Russian alone and with Russian active beside English.
+for layouts in ru ru,us; do
+  layout "$layouts"
+  press "$main" ctrl+41
+  if find=$(wait_window '^Поиск'); then
+    close_with_esc "$find" '^Поиск' || fail "Esc does not close the search window"
+  else
+    fail "Ctrl+F under the layouts $layouts does not open the search window"
+  fi
+done
+layout ru
 
 # Alt+Left goes back through the history. The page below the toolbar is
 # compared: the first entry, the next one, then back to the first.
@@ -154,7 +167,7 @@ else
   fail "the controls window did not open"
 fi
 
-setxkbmap -query | grep -q '^layout: *ru,us' || fail "the layout changed during the test: $(setxkbmap -query)"
+setxkbmap -query | grep -q '^layout: *ru$' || fail "the layout changed during the test: $(setxkbmap -query)"
 kill -0 "$reader_pid" 2>/dev/null || fail "the reader ended: $(cat "$work/reader.log")"
 [[ $failures == 0 ]] && echo "keys under the Russian layout: all passed"
 exit $((failures > 0))
