@@ -106,7 +106,10 @@ QKeyCombination NormalCombination(QKeyCombination combination) {
 PressedKeys PressedCombination(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode) {
   PressedKeys pressed;
   if (key != 0 && key != Qt::Key_unknown) pressed.typed = NormalCombination(QKeyCombination(modifiers, Qt::Key(key)));
-  if (!(modifiers & Qt::KeypadModifier))
+  // A Latin letter is taken as typed: under AZERTY or QWERTZ the key marked
+  // Z is Ctrl+Z, not the key of the US layout at its place.
+  const bool latinLetter = key >= Qt::Key_A && key <= Qt::Key_Z;
+  if (!latinLetter && !(modifiers & Qt::KeypadModifier))
     if (const int latin = LatinKeyAt(scanCode))
       pressed.placed = NormalCombination(QKeyCombination(modifiers, Qt::Key(latin)));
   return pressed;
@@ -131,10 +134,12 @@ QKeyCombination TSkHotKey::Shortcut(int i) const {
 QString TSkHotKey::Action(int i) const { return i >= 0 && i < Count() ? entries_[std::size_t(i)].action : QString(); }
 
 const TSkHotKey::Entry* TSkHotKey::Match(const PressedKeys& pressed, int currentPage) const {
-  for (const Entry& e : entries_) {
-    if (e.shortcut.key() == Qt::Key_unknown) continue;
-    if ((e.shortcut == pressed.typed || e.shortcut == pressed.placed) && (e.page == -1 || e.page == currentPage))
-      return &e;
+  // What the layout types comes first; the key's place only when that
+  // names no entry (a Cyrillic letter, "!" for Shift+1).
+  for (QKeyCombination wanted : {pressed.typed, pressed.placed}) {
+    if (wanted.key() == Qt::Key_unknown) continue;
+    for (const Entry& e : entries_)
+      if (e.shortcut == wanted && (e.page == -1 || e.page == currentPage)) return &e;
   }
   return nullptr;
 }

@@ -22,8 +22,9 @@ QKeyCombination KeyTextCombination(const QString& text);
 QKeyCombination NormalCombination(QKeyCombination combination);
 
 // What one key press can stand for: the key the keyboard layout makes, and
-// the key of the US layout at the same place, so that "Ctrl+F" fires under a
-// Cyrillic layout and "Shift+1" fires although the layout makes "!".
+// (unless that is a Latin letter) the key of the US layout at the same
+// place, so that "Ctrl+F" fires under a Cyrillic layout and "Shift+1"
+// although the layout makes "!".
 struct PressedKeys {
   QKeyCombination typed{Qt::Key_unknown};
   QKeyCombination placed{Qt::Key_unknown};
@@ -46,7 +47,8 @@ class TSkHotKey final {
   int Page(int i) const;
   QKeyCombination Shortcut(int i) const;
   QString Action(int i) const;
-  // The first entry matching the keys on that page, if any.
+  // The first entry on that page matching the typed key, else the first
+  // matching the key's place; none when neither matches.
   const Entry* Match(const PressedKeys& pressed, int currentPage) const;
 
  private:

@@ -45,6 +45,7 @@ const KeyCase kKeyCases[] = {
     {"Ctrl+F under a Cyrillic layout", "Ctrl+F", kCyrillicA, kCtrl, kCodeF, true},
     {"a Cyrillic letter without its place", "Ctrl+F", kCyrillicA, kCtrl, 0, false},
     {"the key a Latin layout makes still counts", "Ctrl+Z", Qt::Key_Z, kCtrl, kCodeY, true},
+    {"a Latin letter is not taken by its place", "Ctrl+Y", Qt::Key_Z, kCtrl, kCodeY, false},
     {"Shift+Tab arrives as Backtab", "Shift+Tab", Qt::Key_Backtab, kShift, 0, true},
     {"unknown modifier", "Bogus+F", Qt::Key_F, kNone, kCodeF, false},
     {"modifier without a key", "Ctrl+", Qt::Key_Control, kCtrl, 0, false},
@@ -57,6 +58,16 @@ TEST(HotKeys, KeyTextsAgainstPressedKeys) {
     keys.Add(QString::fromUtf8(c.text) + QStringLiteral("*act"), -1);
     EXPECT_EQ(keys.Match(PressedCombination(c.key, c.modifiers, c.scanCode), -1) != nullptr, c.fires) << c.what;
   }
+}
+
+TEST(HotKeys, TheTypedKeyComesBeforeThePlace) {
+  // AZERTY: the key at the US "1" types "&"; Ctrl+& is asked for by a later entry.
+  TSkHotKey keys;
+  keys.Add(QStringLiteral("Ctrl+1*one"), -1);
+  keys.Add(QStringLiteral("Ctrl+&*ampersand"), -1);
+  const TSkHotKey::Entry* hit = keys.Match(PressedCombination(Qt::Key_Ampersand, Qt::ControlModifier, kCodeOne), -1);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->action, QStringLiteral("ampersand"));
 }
 
 TEST(HotKeys, MenuItemsShowTheKeyTheyFireOn) {
