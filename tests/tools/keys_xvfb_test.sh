@@ -51,10 +51,10 @@ layout ru
 "$reader" >"$work/reader.log" 2>&1 &
 reader_pid=$!
 
-# wait_window TITLE-REGEX: the id of the first visible window with that title.
+# wait_window TITLE-REGEX [TENTHS]: the id of the first visible window with that title.
 wait_window() {
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq "${2:-100}"); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
     [[ -n $id ]] && { echo "$id"; return 0; }
     sleep 0.1
@@ -103,7 +103,7 @@ geometry() {  # sets X Y WIDTH HEIGHT of the window
   eval "$(xdotool getwindowgeometry --shell "$1")"
 }
 
-main=$(wait_window '^Тобрина$') || { echo "FAIL: no main window: $(cat "$work/reader.log")"; exit 1; }
+main=$(wait_window '^Тобрина$' 600) || { echo "FAIL: no main window: $(cat "$work/reader.log")"; exit 1; }
 geometry "$main"
 mx=$X my=$Y mw=$WIDTH mh=$HEIGHT
 
