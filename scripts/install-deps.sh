@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   cups cups-client printer-driver-cups-pdf
-  xvfb xauth imagemagick x11-utils
+  xvfb xauth imagemagick x11-utils x11-xkb-utils xdotool
   ripgrep
 )
 

@@ -255,7 +255,7 @@ void TfrmMain::FillPrintMenu() {
   for (std::size_t i = 0; i < PrintList.size(); ++i) {
     TSkItem* item = menuPrint->Add(TCatalogue::EntryName(PrintList[i]), QStringLiteral("show_print_list*%1").arg(i), QString());
     connect(item, &QAction::triggered, interpreter_.get(), [this, item] { interpreter_->ControlClick(item); });
-    item->setChecked(PrintList[i] == CurrentEntry);
+    item->SetMark(PrintList[i] == CurrentEntry);
   }
 }
 
@@ -263,7 +263,7 @@ void TfrmMain::MarkCurrentFavourite() {
   if (!menuFavorite) return;
   menuFavorite->UncheckAll();
   if (TSkItem* item = menuFavorite->FindByAction(CurrentEntryAction); item && !CurrentEntryAction.isEmpty())
-    item->setChecked(true);
+    item->SetMark(true);
 }
 
 void TfrmMain::SyncContentsTree() {

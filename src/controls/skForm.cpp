@@ -88,16 +88,17 @@ bool TSkForm::eventFilter(QObject* watched, QEvent* event) {
     if (widget == first && widget->window() == this) {
       auto* key = static_cast<QKeyEvent*>(event);
       QPointer<TSkForm> alive(this);
-      handleKey(key->key(), key->modifiers());
+      handleKey(key->key(), key->modifiers(), key->nativeScanCode());
       if (!alive) return true;
     }
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void TSkForm::handleKey(int key, Qt::KeyboardModifiers modifiers) {
+void TSkForm::handleKey(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode) {
   QPointer<TSkForm> alive(this);
-  if (const TSkHotKey::Entry* entry = hotKeys_.Match(PressedCombination(key, modifiers), currentPageIndex())) {
+  const PressedKeys pressed = PressedCombination(key, modifiers, scanCode);
+  if (const TSkHotKey::Entry* entry = hotKeys_.Match(pressed, currentPageIndex())) {
     if (actionCallback) {
       RHelpAction record;
       record.Action = entry->action;
@@ -111,6 +112,8 @@ void TSkForm::handleKey(int key, Qt::KeyboardModifiers modifiers) {
   if (key == Qt::Key_Space && held == Qt::AltModifier && systemMenu && !systemMenu->isEmpty())
     systemMenu->popup(mapToGlobal(QPoint(0, 0)));
   if (held == (Qt::ControlModifier | Qt::AltModifier)) {
+    // The letter at its place, whatever the layout.
+    if (pressed.placed.key() != Qt::Key_unknown) key = pressed.placed.key();
     if (key == Qt::Key_Q) {
       // Restart: a fresh reader picks up edited descriptions.
       Ui().startProgram(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));

@@ -60,7 +60,8 @@ class TSkForm : public QWidget {
   void dragByBody();
   // The window's key handler: hot keys, Esc, and the developer keys. The
   // window sees every key before the focused control, which still gets it.
-  void handleKey(int key, Qt::KeyboardModifiers modifiers);
+  // scanCode: the key event's native scan code, 0 when unknown.
+  void handleKey(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode = 0);
   // Runs the help action with the pointer's screen position as the anchor.
   void requestHelp();
 

@@ -1,24 +1,33 @@
 #include "controls/skPopMenu.h"
 
+#include "interp/skHotKey.h"
 #include "pack/gHelpers.h"
 
 namespace tobrina {
 
-TSkItem::TSkItem(const QString& caption, QObject* parent) : QAction(caption, parent) {}
+TSkItem::TSkItem(const QString& caption, QObject* parent) : QAction(caption, parent) {
+  // A click toggles a checkable action before its handlers run; put the
+  // mark back first, so that the click only runs the item's action.
+  connect(this, &QAction::triggered, this, [this] {
+    if (isCheckable()) QAction::setChecked(!isChecked());
+  });
+}
+
+void TSkItem::SetMark(bool on) {
+  setCheckable(on);
+  setChecked(on);
+}
 
 QKeySequence ShortcutFromText(const QString& text) {
-  if (text.trimmed().isEmpty()) return {};
-  // One combination only: "Ctrl+F, X" is no shortcut of ours.
-  const QKeySequence sequence = QKeySequence::fromString(text.trimmed(), QKeySequence::PortableText);
-  if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown || sequence[0].key() == 0) return {};
-  return sequence;
+  const QKeyCombination combination = KeyTextCombination(text);
+  return combination.key() == Qt::Key_unknown ? QKeySequence() : QKeySequence(combination);
 }
 
 TSkPopMenu::TSkPopMenu(QWidget* owner) : QMenu(owner) {}
 
 void TSkPopMenu::UncheckAll() {
   for (const auto& item : items_)
-    if (item) item->setChecked(false);
+    if (item) item->SetMark(false);
 }
 
 TSkItem* TSkPopMenu::ItemAt(int index) const {
@@ -66,8 +75,11 @@ QString TSkPopMenu::shortened(const QString& caption) const { return ShortenText
 TSkItem* TSkPopMenu::makeItem(const QString& caption, const QString& shortcut, const QString& action) {
   auto* item = new TSkItem(shortened(caption), this);
   item->action = action;
-  item->setCheckable(true);
   item->setShortcut(ShortcutFromText(shortcut));
+  // Shown only: item keys run through the window's hot-key table, which
+  // keeps the key for the focused control and its page binding. A menu on
+  // a speed button would otherwise make it a live window shortcut.
+  item->setShortcutContext(Qt::WidgetShortcut);
   item->setShortcutVisibleInContextMenu(true);
   return item;
 }

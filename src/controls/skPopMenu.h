@@ -19,11 +19,14 @@ class TSkItem final : public QAction, public SkControl {
   Q_OBJECT
  public:
   explicit TSkItem(const QString& caption, QObject* parent);
+  // Shows or clears the check mark. Only a marked item is checkable, so the
+  // others show no empty box; clicks never change the mark.
+  void SetMark(bool on);
   QString data;
 };
 
-// A shortcut text such as "Ctrl+F", "F3" or "Alt+Enter" as a key sequence;
-// an empty sequence for text that names no key.
+// A key text such as "Ctrl+F", "F3", "Alt+Enter" or "Num +" as a key
+// sequence; an empty sequence for text that names no key.
 QKeySequence ShortcutFromText(const QString& text);
 
 class TSkPopMenu final : public QMenu {

@@ -9,6 +9,30 @@
 
 namespace tobrina {
 
+// A key text: modifier names ("Shift+", "Ctrl+", "Alt+", any case) and a key
+// name, either the toolkit's ("PgDown", "Return", "F3", "A") or the short
+// names of the descriptions ("PgDn", "BkSp", "Ins", "Del", "Esc", "Enter",
+// "Num +", "Num 5" ...). Qt::Key_unknown when it names no key. Keypad keys
+// carry Qt::KeypadModifier.
+QKeyCombination KeyTextCombination(const QString& text);
+
+// The form in which keys are compared: Shift, Ctrl and Alt only; both Enter
+// keys as Return; Shift+Tab as Tab; the keypad kept apart only for the keys
+// the main block also has (digits and arithmetic signs).
+QKeyCombination NormalCombination(QKeyCombination combination);
+
+// What one key press can stand for: the key the keyboard layout makes, and
+// (unless that is a Latin letter) the key of the US layout at the same
+// place, so that "Ctrl+F" fires under a Cyrillic layout and "Shift+1"
+// although the layout makes "!".
+struct PressedKeys {
+  QKeyCombination typed{Qt::Key_unknown};
+  QKeyCombination placed{Qt::Key_unknown};
+};
+// scanCode: the event's native scan code (the evdev code + 8 on xcb and
+// Wayland); 0 when there is none.
+PressedKeys PressedCombination(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode = 0);
+
 class TSkHotKey final {
  public:
   struct Entry {
@@ -23,14 +47,12 @@ class TSkHotKey final {
   int Page(int i) const;
   QKeyCombination Shortcut(int i) const;
   QString Action(int i) const;
-  // The action of the first entry matching the keys on that page, if any.
-  const Entry* Match(QKeyCombination pressed, int currentPage) const;
+  // The first entry on that page matching the typed key, else the first
+  // matching the key's place; none when neither matches.
+  const Entry* Match(const PressedKeys& pressed, int currentPage) const;
 
  private:
   std::vector<Entry> entries_;
 };
-
-// The combination a key event stands for: the key with Shift, Ctrl and Alt.
-QKeyCombination PressedCombination(int key, Qt::KeyboardModifiers modifiers);
 
 }  // namespace tobrina

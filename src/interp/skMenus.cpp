@@ -60,7 +60,7 @@ void TSkStract::BuildMenu(TSkPopMenu* menu, const QString& name) {
   menu->firstGroupCount = group(u"caption", u"action", u"key");
   menu->lastGroupCount = group(u"last_caption", u"last_action", u"last_key");
   menu->UncheckAll();
-  if (TSkItem* item = menu->ItemAt(menu->checkedIndex); item && menu->checkedIndex != -1) item->setChecked(true);
+  if (TSkItem* item = menu->ItemAt(menu->checkedIndex); item && menu->checkedIndex != -1) item->SetMark(true);
 }
 
 void TSkStract::BuildHotKeys(const QString& name) {

@@ -1,4 +1,8 @@
+#include <QApplication>
+#include <QKeyEvent>
+
 #include "controls/skPopMenu.h"
+#include "controls/skSimple.h"
 #include "interp_support.h"
 
 namespace tobrina::test {
@@ -75,6 +79,68 @@ TEST_F(Menus, HotKeysMatchByPageAndFirstRegisteredWins) {
   EXPECT_TRUE(handedOver.isEmpty());
   form->handleKey(Qt::Key_F3, Qt::NoModifier);
   EXPECT_EQ(handedOver, QStringList({"three"}));
+}
+
+TEST_F(Menus, OnlyTheCheckedIndexIsMarkedAndClicksChangeNoMark) {
+  build("[f]\ntype=form\n[m]\ntype=pop_menu\ncaption=A;B;C\naction=a;b;c\ncheck=1\n");
+  TSkPopMenu* m = stract->GetPopMenu("m");
+  auto marks = [m] {
+    QString out;
+    for (int i = 0; i < m->Count(); ++i) out += m->ItemAt(i)->isChecked() ? u'x' : (m->ItemAt(i)->isCheckable() ? u'o' : u'-');
+    return out;
+  };
+  EXPECT_EQ(marks(), QStringLiteral("-x-")) << "only the marked item is checkable, so no empty boxes";
+  for (int i : {0, 2, 1, 0, 1}) m->ItemAt(i)->trigger();
+  EXPECT_EQ(handedOver, QStringList({"a", "c", "b", "a", "b"}));
+  EXPECT_EQ(marks(), QStringLiteral("-x-"));
+  m->UncheckAll();
+  EXPECT_EQ(marks(), QStringLiteral("---"));
+}
+
+// Counts the key presses that reach a control after the window has seen them.
+class KeyCounter final : public QObject {
+ public:
+  int presses = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) ++presses;
+    return false;
+  }
+};
+
+TEST_F(Menus, SpeedButtonMenuKeysRunThroughTheHotKeyTable) {
+  build("[f0]\ntype=form\nwidth=400\nheight=300\n[f1]\ntype=form\n"
+        "[m]\ntype=pop_menu\ncaption=One;Two\naction=one;two\nkey=Ctrl+1;Ctrl+2\n"
+        "[b]\ntype=sp_button\nleft=10\ntop=10\nwidth=40\nheight=20\nmenu=m\n"
+        "[e]\ntype=edit_box\nleft=10\ntop=40\nwidth=100\nheight=20\n");
+  ASSERT_EQ(stract->GetSpeedButton("b")->dropMenu(), stract->GetPopMenu("m"));
+  std::vector<QObject*> senders;
+  stract->OnWindowAction = [&](const RHelpAction& r) {
+    handedOver << r.Action;
+    senders.push_back(r.Sender.data());
+  };
+  form->show();
+  form->activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(form->isActiveWindow());
+  auto* edit = qobject_cast<QWidget*>(stract->GetControl("e"));
+  ASSERT_TRUE(edit);
+  edit->setFocus();
+  KeyCounter counter;
+  edit->installEventFilter(&counter);
+  auto press = [&](QWidget* to) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_2, Qt::ControlModifier);
+    QApplication::sendEvent(to, &key);
+  };
+
+  press(edit);
+  EXPECT_EQ(handedOver, QStringList({"two"})) << "runs once, as a hot key";
+  EXPECT_EQ(senders, std::vector<QObject*>({nullptr}));
+  EXPECT_EQ(counter.presses, 1) << "the focused control still gets the key";
+
+  handedOver.clear();
+  form->pageSet()->setCurrentIndex(0);
+  press(form.get());
+  EXPECT_TRUE(handedOver.isEmpty()) << "menu keys stay bound to the page they were built on";
 }
 
 }  // namespace
