@@ -138,18 +138,14 @@ TEST(SimpleControls, SpinEditTypedBelowMinimumGivesMinimum) {
   spin.setMinimumValue(1);
   spin.setMaximumValue(10);
   spin.setValue(7);
-  for (const char* typed : {"0", "-3", "15"}) {
+  for (const auto& [typed, value] : {std::pair{"0", 1}, {"-3", 1}, {"15", 10}, {"4", 4}}) {
     SCOPED_TRACE(typed);
     spin.selectAll();
     QTest::keyClicks(&spin, typed);
     QTest::keyClick(&spin, Qt::Key_Return);
-    EXPECT_EQ(spin.value(), typed[0] == '1' ? 10 : 1);
-    EXPECT_EQ(spin.text(), QString::number(spin.value()));
+    EXPECT_EQ(spin.value(), value);
+    EXPECT_EQ(spin.text(), QString::number(value));
   }
-  spin.selectAll();
-  QTest::keyClicks(&spin, "4");
-  QTest::keyClick(&spin, Qt::Key_Return);
-  EXPECT_EQ(spin.value(), 4);
 }
 
 class DescribedControls : public InterpTest {
