@@ -1,9 +1,12 @@
 #include "controls/skSimple.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <QMenu>
 #include <QScrollBar>
+#include <QToolTip>
+#include <limits>
 
 #include "controls/skPopMenu.h"
 #include "pack/gPack.h"
@@ -25,16 +28,30 @@ TSkSpeedButton::TSkSpeedButton(QWidget* parent) : QToolButton(parent) {
   setAutoRaise(true);
   setFocusPolicy(Qt::NoFocus);
   setToolButtonStyle(Qt::ToolButtonTextOnly);
+  connect(this, &QToolButton::toggled, this, &TSkSpeedButton::UpdateStateHint);
 }
 
 void TSkSpeedButton::setDown(bool down) {
   if (down) setCheckable(true);
   setChecked(down);
   remembered = down;
-  if (down && group_ != 0 && parentWidget()) {
-    for (auto* other : parentWidget()->findChildren<TSkSpeedButton*>(Qt::FindDirectChildrenOnly))
-      if (other != this && other->group_ == group_) other->setChecked(false);
+  if (down) releaseGroup();
+}
+
+void TSkSpeedButton::nextCheckState() {
+  if (group_ == 0) {
+    QToolButton::nextCheckState();
+    return;
   }
+  // A group button stays down when clicked again.
+  setChecked(true);
+  releaseGroup();
+}
+
+void TSkSpeedButton::releaseGroup() {
+  if (group_ == 0 || !parentWidget()) return;
+  for (auto* other : parentWidget()->findChildren<TSkSpeedButton*>(Qt::FindDirectChildrenOnly))
+    if (other != this && other->group_ == group_) other->setChecked(false);
 }
 
 void TSkSpeedButton::ToggleRemembered() {
@@ -129,9 +146,10 @@ int TSkEditBox::EditNumber() const {
 }
 
 void TSkEditBox::keyPressEvent(QKeyEvent* event) {
-  // Digits only: every other typed character is dropped, Backspace too;
-  // keys that type nothing (Delete, arrows) still work.
-  if (digitsOnly_ && !event->text().isEmpty()) {
+  // Digits only: every other typed character is dropped. Backspace and
+  // Delete type "\b" and DEL on X11 and Wayland but are edits, not input.
+  const bool editKey = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+  if (digitsOnly_ && !editKey && !event->text().isEmpty()) {
     const QChar c = event->text().front();
     if (!(c >= u'0' && c <= u'9')) return;
   }
@@ -153,7 +171,8 @@ TSkRadioButton::TSkRadioButton(QWidget* parent) : QRadioButton(parent) {}
 
 TSkComboBox::TSkComboBox(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
-  connect(this, &QComboBox::currentIndexChanged, this, [this] {
+  setInsertPolicy(QComboBox::NoInsert);  // typed text would have no value
+  connect(this, &QComboBox::activated, this, [this] {
     if (!changeHandlerRemoved_) emit changed();
   });
 }
@@ -210,7 +229,10 @@ void TSkComboBox::setReadOnly(bool on) {
   setEditable(!on);
 }
 
-TSkListBox::TSkListBox(QWidget* parent) : QListWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+TSkListBox::TSkListBox(QWidget* parent) : QListWidget(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setMouseTracking(true);  // the long-item hint follows the pointer
+}
 
 void TSkListBox::AddListItem(const QString& caption, const QString& value) {
   values << value;
@@ -249,10 +271,117 @@ void TSkListBox::mouseReleaseEvent(QMouseEvent* event) {
   emit clickedItem();
 }
 
-TSkSpinEdit::TSkSpinEdit(QWidget* parent) : QSpinBox(parent) { setRange(-1, 1000000); }
+void TSkListBox::keyPressEvent(QKeyEvent* event) {
+  hideLongItemHint();
+  const int before = currentRow();
+  QListWidget::keyPressEvent(event);
+  if (currentRow() != before) emit clickedItem();
+}
 
-void TSkSpinEdit::setMinimumValue(int value) { setMinimum(value); }
-void TSkSpinEdit::setMaximumValue(int value) { setMaximum(value); }
+bool TSkListBox::viewportEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ToolTip:
+      if (showLongItemHint(static_cast<QHelpEvent*>(event)->pos())) return true;
+      hideLongItemHint();
+      break;
+    case QEvent::MouseMove:
+      if (!hintRect_.contains(static_cast<QMouseEvent*>(event)->position().toPoint())) hideLongItemHint();
+      break;
+    case QEvent::Leave:
+      // Showing the hint over the item may count as leaving the list.
+      if (!hintRect_.contains(viewport()->mapFromGlobal(QCursor::pos()))) hideLongItemHint();
+      break;
+    case QEvent::Hide:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+      hideLongItemHint();
+      break;
+    default:
+      break;
+  }
+  return QListWidget::viewportEvent(event);
+}
+
+bool TSkListBox::showLongItemHint(const QPoint& pos) {
+  const QListWidgetItem* item = itemAt(pos);
+  if (!item || QFontMetrics(font()).horizontalAdvance(item->text()) <= width() - 25) return false;
+  if (!hint_) {
+    // Its own window rather than the toolkit's tool tip: that one sits below
+    // the pointer and closes when a window comes between it and the list.
+    hint_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
+                                 Qt::WindowDoesNotAcceptFocus);
+    hint_->setAttribute(Qt::WA_ShowWithoutActivating);
+    hint_->setObjectName(QStringLiteral("list_hint"));
+    hint_->setPalette(QToolTip::palette());
+    hint_->setFont(font());
+    hint_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    hint_->setContentsMargins(1, 0, 1, 0);
+    hint_->installEventFilter(this);
+  }
+  const QRect itemRect = visualItemRect(item);
+  hintRect_ = QRect(0, itemRect.top(), viewport()->width(), itemRect.height());
+  hint_->setText(item->text());
+  hint_->adjustSize();
+  hint_->move(viewport()->mapToGlobal(hintRect_.topLeft()) - QPoint(2, 1));
+  hint_->show();
+  hint_->raise();
+  return true;
+}
+
+bool TSkListBox::eventFilter(QObject* watched, QEvent* event) {
+  // Where the window system gives the hint the pointer, it hides once the
+  // pointer is off the item.
+  if (watched == hint_ && (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave ||
+                           event->type() == QEvent::MouseButtonPress)) {
+    if (event->type() == QEvent::MouseButtonPress || !hintRect_.contains(viewport()->mapFromGlobal(QCursor::pos())))
+      hideLongItemHint();
+  }
+  return QListWidget::eventFilter(watched, event);
+}
+
+void TSkListBox::hideLongItemHint() {
+  hintRect_ = QRect();
+  if (hint_) hint_->hide();
+}
+
+void TSkListBox::scrollContentsBy(int dx, int dy) {
+  hideLongItemHint();
+  QListWidget::scrollContentsBy(dx, dy);
+}
+
+TSkSpinEdit::TSkSpinEdit(QWidget* parent) : QSpinBox(parent) {
+  // The limits are kept here and applied after each change, so the base
+  // accepts any number while it is typed.
+  setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  setKeyboardTracking(false);
+  connect(this, &QSpinBox::valueChanged, this, &TSkSpinEdit::clamp);
+}
+
+void TSkSpinEdit::setMinimumValue(int value) {
+  min_ = value;
+  if (this->value() < min_) setValue(min_);
+}
+
+void TSkSpinEdit::setMaximumValue(int value) {
+  max_ = value;
+  if (this->value() > max_) setValue(max_);
+}
+
+QAbstractSpinBox::StepEnabled TSkSpinEdit::stepEnabled() const {
+  if (isReadOnly()) return StepNone;
+  StepEnabled steps = StepNone;
+  if (value() < max_) steps |= StepUpEnabled;
+  if (value() > std::min(min_, max_)) steps |= StepDownEnabled;
+  return steps;
+}
+
+void TSkSpinEdit::clamp() {
+  // Limits the wrong way round leave the maximum.
+  int v = value();
+  if (v < min_) v = min_;
+  if (v > max_) v = max_;
+  if (v != value()) setValue(v);
+}
 
 TSkTrackBar::TSkTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
   setTickPosition(QSlider::NoTicks);

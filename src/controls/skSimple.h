@@ -54,7 +54,11 @@ class TSkSpeedButton final : public QToolButton, public SkControl {
   QString hintDown;
   QString hintUp;
 
+ protected:
+  void nextCheckState() override;
+
  private:
+  void releaseGroup();
   int group_ = 0;
   QPointer<QMenu> menu_;
 };
@@ -138,6 +142,7 @@ class TSkComboBox final : public QComboBox, public SkControl {
   bool changeHandlerRemoved() const { return changeHandlerRemoved_; }
 
  signals:
+  // The user's choice of an item; selections made from code give none.
   void changed();
 
  protected:
@@ -162,12 +167,26 @@ class TSkListBox final : public QListWidget, public SkControl {
   int scrollPosition() const;
   void setScrollPosition(int position);
   QStringList values;
+  // The whole text of an item wider than the box, laid over the item while
+  // the pointer rests on it; hidden otherwise.
+  const QLabel* longItemHint() const { return hint_; }
 
  signals:
+  // A click, or a row chosen with the keyboard.
   void clickedItem();
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool showLongItemHint(const QPoint& pos);
+  void hideLongItemHint();
+  QLabel* hint_ = nullptr;
+  QRect hintRect_;  // the item's row in the viewport
 };
 
 class TSkSpinEdit final : public QSpinBox, public SkControl {
@@ -176,6 +195,16 @@ class TSkSpinEdit final : public QSpinBox, public SkControl {
   explicit TSkSpinEdit(QWidget* parent);
   void setMinimumValue(int value);
   void setMaximumValue(int value);
+  int minimumValue() const { return min_; }
+  int maximumValue() const { return max_; }
+
+ protected:
+  StepEnabled stepEnabled() const override;
+
+ private:
+  void clamp();
+  int min_ = -1;
+  int max_ = 1000000;
 };
 
 class TSkTrackBar final : public QSlider, public SkControl {

@@ -266,9 +266,10 @@ void SpeedButtonKey(const PropertyContext& c) {
   if (CommonControlKey(c)) return;
   if (c.is(u"skin")) c.skinTheme();
   else if (c.is(u"transparent")) b->transparent = c.boolean(true);
-  else if (c.is(u"hint_down")) b->hintDown = c.value;
-  else if (c.is(u"hint_up")) b->hintUp = c.value;
-  else if (c.is(u"group")) b->setGroup(c.integer());
+  else if (c.is(u"hint_down") || c.is(u"hint_up")) {
+    (c.is(u"hint_down") ? b->hintDown : b->hintUp) = c.value;
+    b->UpdateStateHint();
+  } else if (c.is(u"group")) b->setGroup(c.integer());
   else if (c.is(u"but_next_tree")) {
     if (TSkTree* tree = c.stract.GetTree(c.value)) tree->buttonNext = b;
   } else if (c.is(u"but_prev_tree")) {

@@ -1,3 +1,5 @@
+#include <QTest>
+
 #include "controls/skPanel.h"
 #include "controls/skSimple.h"
 #include "controls/skTreeView.h"
@@ -114,8 +116,8 @@ TEST_F(Actions, ClicksFillTheirTemplates) {
   TSkComboBox* combo = stract->GetComboBox(QStringLiteral("c"));
   combo->LoadComboItems({QStringLiteral("Красный;red"), QStringLiteral("Синий"), QStringLiteral(";x")});
   EXPECT_EQ(combo->count(), 2);
-  combo->setCurrentIndex(-1);
-  combo->setCurrentIndex(0);
+  combo->setCurrentIndex(1);
+  QTest::keyClick(combo, Qt::Key_Up);  // the user's choice, not the code's, runs it
   EXPECT_EQ(seen.Action, QStringLiteral("show*red"));
 
   TSkListBox* list = stract->GetListBox(QStringLiteral("lb"));
