@@ -107,10 +107,14 @@ TEST_F(Styles, DescriptionColoursBeatTheSkin) {
 TEST_F(Styles, ButtonSkinFileAlignmentWrapAndTransparency) {
   const QString sheet1 = temp.write("btn1.qss", "QPushButton { background: #0000ff; border: none; }\n");
   const QString sheet2 = temp.write("btn2.qss", "QPushButton { background: #0000ff; border: none; }\n");
+  const QString sheet3 = temp.write("btn3.qss",
+                                    "QPushButton { background: #0000ff; border: none; }\n"
+                                    "QPushButton[theme=\"big\"]:enabled { color: #ffff00; }\n");
   show(QString::fromUtf8(
       "[f]\ntype=form\nskin=skin.qss\nwidth=600\nheight=400\ncolor=#FF0000\n"
       "[skin_then_align]\ntype=button\nleft=0\ntop=0\nwidth=200\nheight=40\nskin=big*%1\ntext_align=left\n"
       "caption=ab\n"
+      "[red]\ntype=button\nleft=220\ntop=0\nwidth=60\nheight=40\nskin=big*%3\nfont=Sans*20*#FF0000*b\ncaption=■■\n"
       "[align_then_skin]\ntype=button\nleft=0\ntop=50\nwidth=200\nheight=40\ntext_align=left\nskin=big*%2\n"
       "caption=ab\n"
       "[opaque]\ntype=button\nleft=0\ntop=100\nwidth=200\nheight=40\ntransparent=false\ncaption=x\n"
@@ -118,7 +122,7 @@ TEST_F(Styles, ButtonSkinFileAlignmentWrapAndTransparency) {
       "[wrap]\ntype=button\nleft=300\ntop=0\nwidth=90\nheight=120\nword_wrap=true\n"
       "caption=один два три четыре пять\n"
       "[nowrap]\ntype=button\nleft=300\ntop=150\nwidth=90\nheight=120\ncaption=один два три четыре пять\n")
-           .arg(sheet1, sheet2));
+           .arg(sheet1, sheet2, sheet3));
   ASSERT_TRUE(ui->messages.empty()) << ui->texts().join(u'|').toStdString();
   TSkStract& s = *stract;
   for (const char* name : {"skin_then_align", "align_then_skin"}) {
@@ -126,6 +130,9 @@ TEST_F(Styles, ButtonSkinFileAlignmentWrapAndTransparency) {
     EXPECT_TRUE(Near(image.pixel(100, 2), Qt::blue)) << name << ": the skin file's sheet stays";
     EXPECT_LT(Ink(image).right(), 60) << name << ": the caption stays on the left";
   }
+
+  EXPECT_TRUE(Shows(Grab(s.GetButton("red")), Qt::red)) << "the font colour beats the linked skin file's";
+  EXPECT_FALSE(Shows(Grab(s.GetButton("red")), Qt::yellow));
 
   // Outside its rounded corners an opaque button paints its own colour.
   const QImage page = Grab(form.get());
