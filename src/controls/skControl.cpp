@@ -105,6 +105,7 @@ void SetOwnRule(QWidget* widget, const QString& property, const QString& value, 
     if (!own.contains(key)) return;
     own.remove(key);
   } else {
+    if (own.value(key).toString() == value) return;
     own[key] = value;
   }
   widget->setProperty(kOwnRules, own);
