@@ -22,6 +22,9 @@ TfrmMain::TfrmMain(QWidget* parent) : TSkForm(parent) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Тобрина"));
   setGeometry(195, 112, 696, 480);
+  QFont initial(QStringLiteral("MS Sans Serif"));
+  initial.setPixelSize(11);
+  setFont(initial);
 
   QDir::setCurrent(ExeFolder());
   OpenPack(QString::fromLatin1(kPackFileName));

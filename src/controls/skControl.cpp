@@ -1,8 +1,51 @@
 #include "controls/skControl.h"
 
+#include <QMap>
 #include <QStyle>
+#include <QVariantMap>
 
 namespace tobrina {
+namespace {
+
+constexpr char kSkinSheet[] = "tobrinaSkinSheet";
+constexpr char kExtraRules[] = "tobrinaExtraRules";  // name -> rules
+constexpr char kOwnRules[] = "tobrinaOwnRules";      // part + "\n" + property -> value
+constexpr char kOwnId[] = "ownSheet";
+// Each attribute test adds to a selector's weight; a linked skin file would
+// need more than this many tests and pseudo-states in one selector to win.
+constexpr int kOwnWeight = 8;
+
+QString OwnSelector(QWidget* widget) {
+  QVariant id = widget->property(kOwnId);
+  if (!id.isValid()) {
+    static int next = 0;
+    id = ++next;
+    widget->setProperty(kOwnId, id);
+  }
+  // Only the widget itself carries its number: its children keep the skin.
+  return u'*' + QStringLiteral("[%1=\"%2\"]").arg(QLatin1String(kOwnId)).arg(id.toInt()).repeated(kOwnWeight);
+}
+
+void Compose(QWidget* widget) {
+  QString sheet = widget->property(kSkinSheet).toString();
+  const QVariantMap extra = widget->property(kExtraRules).toMap();
+  for (auto it = extra.cbegin(); it != extra.cend(); ++it) sheet += u'\n' + it.value().toString();
+  const QVariantMap own = widget->property(kOwnRules).toMap();
+  QMap<QString, QString> byPart;
+  for (auto it = own.cbegin(); it != own.cend(); ++it)
+    byPart[it.key().section(u'\n', 0, 0)] += it.key().section(u'\n', 1) + QStringLiteral(": ") + it.value().toString() + QStringLiteral("; ");
+  if (!byPart.isEmpty()) {
+    const QString self = OwnSelector(widget);
+    for (auto it = byPart.cbegin(); it != byPart.cend(); ++it)
+      sheet += u'\n' + self + it.key() + QStringLiteral(" { ") + it.value() + u'}';
+  }
+  // A sheet replaced before the widget was first polished stays cached for
+  // the children that exist already.
+  widget->ensurePolished();
+  widget->setStyleSheet(sheet);
+}
+
+}  // namespace
 
 void SetThemeObject(QWidget* widget, const QString& name) {
   if (auto* sk = dynamic_cast<SkControl*>(widget)) sk->themeObject = name;
@@ -11,17 +54,24 @@ void SetThemeObject(QWidget* widget, const QString& name) {
   widget->style()->polish(widget);
 }
 
-void ApplyTextFont(QWidget* widget, const TextFont& font) {
+void ApplyTextFont(QWidget* widget, const TextFont& font, bool colourGiven) {
   widget->setFont(font.font);
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, font.color);
-  palette.setColor(QPalette::ButtonText, font.color);
-  palette.setColor(QPalette::Text, font.color);
-  widget->setPalette(palette);
+  if (colourGiven) SetTextColor(widget, font.color);
 }
 
 TextFont TextFontOf(const QWidget* widget) {
-  return TextFont{widget->font(), widget->palette().color(QPalette::WindowText)};
+  const QString own = OwnRule(widget, QStringLiteral("color"));
+  return TextFont{widget->font(), own.isEmpty() ? widget->palette().color(QPalette::WindowText) : QColor(own)};
+}
+
+void SetTextColor(QWidget* widget, const QColor& color) {
+  QPalette palette = widget->palette();
+  const QColor shown = color.isValid() ? color : QPalette().color(QPalette::WindowText);
+  palette.setColor(QPalette::WindowText, shown);
+  palette.setColor(QPalette::ButtonText, shown);
+  palette.setColor(QPalette::Text, shown);
+  widget->setPalette(palette);
+  SetOwnRule(widget, QStringLiteral("color"), color.isValid() ? color.name() : QString());
 }
 
 void SetBackgroundColor(QWidget* widget, const QColor& color) {
@@ -30,6 +80,40 @@ void SetBackgroundColor(QWidget* widget, const QColor& color) {
   palette.setColor(QPalette::Base, color);
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
+  SetOwnRule(widget, QStringLiteral("background-color"), color.name());
+}
+
+void SetSkinSheet(QWidget* widget, const QString& sheet) {
+  widget->setProperty(kSkinSheet, sheet);
+  Compose(widget);
+}
+
+void SetExtraRules(QWidget* widget, const QString& name, const QString& rules) {
+  QVariantMap extra = widget->property(kExtraRules).toMap();
+  if (rules.isEmpty())
+    extra.remove(name);
+  else
+    extra[name] = rules;
+  widget->setProperty(kExtraRules, extra);
+  Compose(widget);
+}
+
+void SetOwnRule(QWidget* widget, const QString& property, const QString& value, const QString& part) {
+  QVariantMap own = widget->property(kOwnRules).toMap();
+  const QString key = part + u'\n' + property;
+  if (value.isEmpty()) {
+    if (!own.contains(key)) return;
+    own.remove(key);
+  } else {
+    if (own.value(key).toString() == value) return;
+    own[key] = value;
+  }
+  widget->setProperty(kOwnRules, own);
+  Compose(widget);
+}
+
+QString OwnRule(const QWidget* widget, const QString& property, const QString& part) {
+  return widget->property(kOwnRules).toMap().value(part + u'\n' + property).toString();
 }
 
 }  // namespace tobrina

@@ -23,10 +23,26 @@ inline SkControl* AsSkControl(QObject* object) { return dynamic_cast<SkControl*>
 
 // Sets the theme object and lets the style sheet match it at once.
 void SetThemeObject(QWidget* widget, const QString& name);
-// Applies a description font: face, size, style and text colour.
-void ApplyTextFont(QWidget* widget, const TextFont& font);
+// Applies a description font: face, size and style, and the text colour when
+// the description gave one (otherwise the skin's colour stays).
+void ApplyTextFont(QWidget* widget, const TextFont& font, bool colourGiven = true);
 // The description font of a widget, as ParseFont will change it.
 TextFont TextFontOf(const QWidget* widget);
 void SetBackgroundColor(QWidget* widget, const QColor& color);
+// Text colour from the description; an invalid colour gives the skin's back.
+void SetTextColor(QWidget* widget, const QColor& color);
+
+// A widget's own style sheet is composed of parts so that no key erases
+// another: the sheet of the skin file linked to the control, then the window's
+// extra rules, then the description's own rules. A window's skin sheet never
+// beats the own rules (a widget's own sheet wins over an inherited one), and
+// their selector outweighs the rules of a linked skin file.
+void SetSkinSheet(QWidget* widget, const QString& sheet);
+// Rules kept as written under a name, after the skin sheet.
+void SetExtraRules(QWidget* widget, const QString& name, const QString& rules);
+// One declaration aimed at the widget itself, or at a part of it such as
+// "::item:selected"; an empty value removes it.
+void SetOwnRule(QWidget* widget, const QString& property, const QString& value, const QString& part = {});
+QString OwnRule(const QWidget* widget, const QString& property, const QString& part = {});
 
 }  // namespace tobrina

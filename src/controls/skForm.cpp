@@ -164,4 +164,23 @@ TfrmFORM::TfrmFORM(QWidget* parent) : TSkForm(parent) {
   setGeometry(200, 109, 783, 540);
 }
 
+// A window whose description gives no place opens centred on its owner,
+// kept on the owner's screen.
+void TfrmFORM::showEvent(QShowEvent* event) {
+  if (!placed_ && parentWidget()) {
+    placed_ = true;
+    const QRect owner = parentWidget()->window()->frameGeometry();
+    QRect r = geometry();
+    if (!leftGiven) r.moveLeft(owner.center().x() - r.width() / 2);
+    if (!topGiven) r.moveTop(owner.center().y() - r.height() / 2);
+    if (const QScreen* screen = parentWidget()->window()->screen()) {
+      const QRect area = screen->availableGeometry();
+      if (!leftGiven) r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
+      if (!topGiven) r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
+    }
+    move(r.topLeft());
+  }
+  TSkForm::showEvent(event);
+}
+
 }  // namespace tobrina

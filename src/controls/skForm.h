@@ -52,6 +52,9 @@ class TSkForm : public QWidget {
   QColor pageColor;
   QString helpAction;
   int modalResult = 0;
+  // Set when the description or the saved position places the window.
+  bool leftGiven = false;
+  bool topGiven = false;
 
   std::function<void(const RHelpAction&)> actionCallback;
   std::function<void(int width, int height)> resizeCallback;
@@ -87,6 +90,12 @@ class TfrmFORM final : public TSkForm {
   Q_OBJECT
  public:
   explicit TfrmFORM(QWidget* parent = nullptr);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool placed_ = false;
 };
 
 }  // namespace tobrina

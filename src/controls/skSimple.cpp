@@ -5,10 +5,14 @@
 #include <QWheelEvent>
 #include <QMenu>
 #include <QScrollBar>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QToolTip>
 #include <limits>
 
 #include "controls/skPopMenu.h"
+#include "controls/vcllayout.h"
 #include "pack/gPack.h"
 #include "platform/convert.h"
 
@@ -23,12 +27,58 @@ QStringList ReadItemFile(const QString& fileName) {
 
 TSkButton::TSkButton(QWidget* parent) : QPushButton(parent) { setFocusPolicy(Qt::StrongFocus); }
 
+void TSkButton::setTransparent(bool on) {
+  transparent = on;
+  update();
+}
+
+void TSkButton::setWordWrap(bool on) {
+  wordWrap = on;
+  update();
+}
+
+void TSkButton::paintEvent(QPaintEvent* event) {
+  if (!transparent) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Button));
+  }
+  if (!wordWrap) {
+    QPushButton::paintEvent(event);
+    return;
+  }
+  // The style draws one line only: draw the frame without the caption, then
+  // the caption wrapped inside the frame's contents.
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  const QString caption = option.text;
+  option.text.clear();
+  painter.drawControl(QStyle::CE_PushButton, option);
+  option.text = caption;
+  const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+  painter.drawItemText(contents, int(textAlign | Qt::AlignVCenter) | Qt::TextWordWrap, option.palette, isEnabled(), caption,
+                       QPalette::ButtonText);
+}
+
 TSkSpeedButton::TSkSpeedButton(QWidget* parent) : QToolButton(parent) {
   setCheckable(false);
   setAutoRaise(true);
   setFocusPolicy(Qt::NoFocus);
   setToolButtonStyle(Qt::ToolButtonTextOnly);
   connect(this, &QToolButton::toggled, this, &TSkSpeedButton::UpdateStateHint);
+}
+
+void TSkSpeedButton::setTransparent(bool on) {
+  transparent = on;
+  update();
+}
+
+void TSkSpeedButton::paintEvent(QPaintEvent* event) {
+  if (!transparent) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Button));
+  }
+  QToolButton::paintEvent(event);
 }
 
 void TSkSpeedButton::setDown(bool down) {
@@ -98,10 +148,36 @@ void TSkLabel::setLinkLook(bool on) {
   QFont f = font();
   f.setUnderline(on);
   setFont(f);
-  QPalette p = palette();
-  p.setColor(QPalette::WindowText, on ? QColor(0, 0, 255) : QPalette().color(QPalette::WindowText));
-  setPalette(p);
+  SetTextColor(this, on ? QColor(0, 0, 255) : QColor());
   setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void TSkLabel::setAutoSize(bool on) {
+  if (on && !autoSize_) wrapWidth_ = width();
+  autoSize_ = on;
+  showCaption();
+}
+
+void TSkLabel::fitToCaption() {
+  if (!autoSize_ || fitting_) return;
+  fitting_ = true;
+  ensurePolished();
+  QSize fit;
+  if (wordWrap()) {
+    const int w = widthFitted_ ? wrapWidth_ : width();
+    fit = QSize(w, std::max(heightForWidth(w), 0));
+    widthFitted_ = false;
+  } else {
+    fit = sizeHint();
+    widthFitted_ = true;
+  }
+  if (fit != size()) SetControlBounds(this, QRect(pos(), fit));
+  fitting_ = false;
+}
+
+void TSkLabel::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fitToCaption();
 }
 
 void TSkLabel::resizeEvent(QResizeEvent* event) {
@@ -115,8 +191,10 @@ void TSkLabel::mousePressEvent(QMouseEvent* event) {
 }
 
 void TSkLabel::showCaption() {
-  if (fullText_.isEmpty() || !shorten_) {
+  // A label that takes the caption's size never needs to shorten it.
+  if (fullText_.isEmpty() || !shorten_ || autoSize_) {
     setText(fullText_);
+    fitToCaption();
     return;
   }
   const QFontMetrics metrics(font());

@@ -28,9 +28,16 @@ class TSkButton final : public QPushButton, public SkControl {
  public:
   explicit TSkButton(QWidget* parent);
   void ShowOrHide() { setVisible(isHidden()); }
+  // An opaque button fills its whole rectangle, corners its skin leaves
+  // open included; a transparent one lets its container show there.
+  void setTransparent(bool on);
+  void setWordWrap(bool on);
   Qt::Alignment textAlign = Qt::AlignCenter;
   bool transparent = true;
   bool wordWrap = false;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 class TSkSpeedButton final : public QToolButton, public SkControl {
@@ -38,6 +45,7 @@ class TSkSpeedButton final : public QToolButton, public SkControl {
  public:
   explicit TSkSpeedButton(QWidget* parent);
   void ShowOrHide() { setVisible(isHidden()); }
+  void setTransparent(bool on);
   // Pressed look and the remembered state together ("down", "spbutton_down").
   void setDown(bool down);
   bool down() const { return isChecked(); }
@@ -56,6 +64,7 @@ class TSkSpeedButton final : public QToolButton, public SkControl {
 
  protected:
   void nextCheckState() override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void releaseGroup();
@@ -73,6 +82,11 @@ class TSkLabel final : public QLabel, public SkControl {
   bool shorten() const { return shorten_; }
   void setLinkLook(bool on);
   bool linkLook() const { return link_; }
+  // The size follows the caption on every change of text or font; a
+  // wrapping label keeps its width and fits its height.
+  void setAutoSize(bool on);
+  bool autoSize() const { return autoSize_; }
+  void fitToCaption();
 
  signals:
   void pressed();
@@ -80,12 +94,19 @@ class TSkLabel final : public QLabel, public SkControl {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void showCaption();
   QString fullText_;
   bool shorten_ = false;
   bool link_ = false;
+  bool autoSize_ = false;
+  bool fitting_ = false;
+  // The width the description gave, kept for wrapping when "word_wrap"
+  // comes after "auto_size" has already fitted the width to one line.
+  int wrapWidth_ = 0;
+  bool widthFitted_ = false;
 };
 
 class TSkEditBox final : public QLineEdit, public SkControl {

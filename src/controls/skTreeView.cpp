@@ -447,10 +447,8 @@ void TSkTreeEx::SetCheckBoxes(bool on) {
 }
 
 void TSkTreeEx::ApplyColours() {
-  QPalette p = palette();
-  if (colorBg.isValid()) p.setColor(QPalette::Base, colorBg);
-  if (colorText.isValid()) p.setColor(QPalette::Text, colorText);
-  setPalette(p);
+  if (colorBg.isValid()) SetBackgroundColor(this, colorBg);
+  if (colorText.isValid()) SetTextColor(this, colorText);
   if (colorScroll.isValid()) {
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
       QPalette b = bar->palette();

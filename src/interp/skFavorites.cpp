@@ -114,6 +114,7 @@ void TSkStract::RestorePosition() {
   const int width = ParseInt(fields[2]), height = ParseInt(fields[3]);
   if (width <= 0 || height <= 0) return;
   window_->setGeometry(left, top, width, height);
+  window_->leftGiven = window_->topGiven = true;
   if (fields[4] == u"1") window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
 }
 

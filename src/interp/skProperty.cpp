@@ -148,7 +148,7 @@ struct PropertyContext {
   void applyFont() const {
     TextFont f = TextFontOf(widget);
     ParseFont(f, value);
-    ApplyTextFont(widget, f);
+    ApplyTextFont(widget, f, !StarField(value, 3).trimmed().isEmpty());
   }
   // A percent size ("33%") for panels, else pixels.
   void percentOrPixels(int& percent, bool isWidth) const {
@@ -176,7 +176,16 @@ struct PropertyContext {
     const QString file = StarField(value, 2);
     if (stract.skin.Register(file)) {
       if (auto* sk = AsSkControl(object)) sk->skinFile = file;
-      widget->setStyleSheet(stract.skin.Find(file));
+      SetSkinSheet(widget, stract.skin.Find(file));
+    }
+  }
+  // A bad margin costs only the anchor: the control keeps its bounds and the
+  // rest of the section still applies.
+  void anchor(QWidget* control) const {
+    try {
+      ApplyAnchor(control, value);
+    } catch (const ConversionError& e) {
+      ShowErrorBox(stract.fileName() + QStringLiteral("\r\nSetProperty. Объект %1, ключ %2: %3").arg(section, key, e.text()));
     }
   }
   void setAction() const {
@@ -191,7 +200,7 @@ using TypeHandler = void (*)(const PropertyContext&);
 
 // Keys shared by many types: "anchor", "action", "hint", "caption", "font".
 bool CommonControlKey(const PropertyContext& c, bool caption = true, bool font = true) {
-  if (c.is(u"anchor")) ApplyAnchor(c.widget, c.value);
+  if (c.is(u"anchor")) c.anchor(c.widget);
   else if (c.is(u"action")) c.setAction();
   else if (c.is(u"hint")) c.widget->setToolTip(c.value);
   else if (caption && c.is(u"caption")) {
@@ -199,6 +208,28 @@ bool CommonControlKey(const PropertyContext& c, bool caption = true, bool font =
   } else if (font && c.is(u"font")) c.applyFont();
   else return false;
   return true;
+}
+
+// Hint colours are the application's; no window's skin may beat them.
+QColor& HintColour(bool background) {
+  static QColor colours[2];
+  return colours[background ? 1 : 0];
+}
+
+void ApplyHintRules(QWidget* window) {
+  QString rules;
+  if (HintColour(true).isValid()) rules += QStringLiteral("background: %1; ").arg(HintColour(true).name());
+  if (HintColour(false).isValid()) rules += QStringLiteral("color: %1; ").arg(HintColour(false).name());
+  SetExtraRules(window, QStringLiteral("hint"), rules.isEmpty() ? QString() : QStringLiteral("QToolTip { ") + rules + u'}');
+}
+
+void SetHintColour(bool background, const QColor& color) {
+  HintColour(background) = color;
+  QPalette p = QToolTip::palette();
+  p.setColor(background ? QPalette::ToolTipBase : QPalette::ToolTipText, color);
+  QToolTip::setPalette(p);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<TSkForm*>(w)) ApplyHintRules(w);
 }
 
 void FormKey(const PropertyContext& c) {
@@ -213,8 +244,13 @@ void FormKey(const PropertyContext& c) {
   else if (c.is(u"min_height")) w.setMinimumHeight(c.integer());
   else if (c.is(u"dialog")) w.setDialog(c.boolean(false));
   else if (c.is(u"splash")) c.stract.ShowSplash(c.value);
-  else if (c.is(u"top")) SetControlTop(&w, c.integer());
-  else if (c.is(u"left")) SetControlLeft(&w, c.integer());
+  else if (c.is(u"top")) {
+    SetControlTop(&w, c.integer());
+    w.topGiven = true;
+  } else if (c.is(u"left")) {
+    SetControlLeft(&w, c.integer());
+    w.leftGiven = true;
+  }
   else if (c.is(u"width")) SetControlWidth(&w, c.integer());
   else if (c.is(u"height")) SetControlHeight(&w, c.integer());
   else if (c.is(u"visible")) w.visibleFlag = c.boolean(true);
@@ -224,11 +260,7 @@ void FormKey(const PropertyContext& c) {
   else if (c.is(u"moving")) w.movableByBody = c.boolean(false);
   else if (c.is(u"esc_close")) w.escCloses = c.boolean(false);
   else if (c.is(u"splash_close_auto")) c.stract.splashClosesItself = c.boolean(true);
-  else if (c.is(u"hint_color") || c.is(u"hint_font_color")) {
-    QPalette p = QToolTip::palette();
-    p.setColor(c.is(u"hint_color") ? QPalette::ToolTipBase : QPalette::ToolTipText, c.color());
-    QToolTip::setPalette(p);
-  } else if (c.is(u"message_font")) c.font(w.messageFont);
+  else if (c.is(u"hint_color") || c.is(u"hint_font_color")) SetHintColour(c.is(u"hint_color"), c.color()); else if (c.is(u"message_font")) c.font(w.messageFont);
   else if (c.is(u"help_id")) c.stract.HelpTopic = c.value;
   else if (c.is(u"effect")) w.effect = c.value;
   else if (c.is(u"but_max")) {
@@ -243,7 +275,10 @@ void FormKey(const PropertyContext& c) {
   } else if (c.is(u"skin")) {
     const QString file = StarField(c.value, 1);
     c.stract.skinName = file;
-    if (c.stract.skin.Register(ExeRelativePath(file))) w.setStyleSheet(c.stract.skin.Find(file));
+    if (c.stract.skin.Register(ExeRelativePath(file))) {
+      SetSkinSheet(&w, c.stract.skin.Find(file));
+      ApplyHintRules(&w);
+    }
     const QString theme = StarField(c.value, 2);
     if (!theme.isEmpty()) SetThemeObject(&w, theme);
   }
@@ -255,9 +290,9 @@ void ButtonKey(const PropertyContext& c) {
   if (c.is(u"text_align")) {
     b->textAlign = TextAlignment(c.value);
     const char* align = b->textAlign & Qt::AlignLeft ? "left" : b->textAlign & Qt::AlignRight ? "right" : "center";
-    b->setStyleSheet(QStringLiteral("text-align: %1;").arg(QLatin1String(align)));
-  } else if (c.is(u"transparent")) b->transparent = c.boolean(true);
-  else if (c.is(u"word_wrap")) b->wordWrap = c.boolean(false);
+    SetOwnRule(b, QStringLiteral("text-align"), QLatin1String(align));
+  } else if (c.is(u"transparent")) b->setTransparent(c.boolean(true));
+  else if (c.is(u"word_wrap")) b->setWordWrap(c.boolean(false));
   else if (c.is(u"skin")) c.skinFileLink();
 }
 
@@ -265,7 +300,7 @@ void SpeedButtonKey(const PropertyContext& c) {
   auto* b = static_cast<TSkSpeedButton*>(c.object);
   if (CommonControlKey(c)) return;
   if (c.is(u"skin")) c.skinTheme();
-  else if (c.is(u"transparent")) b->transparent = c.boolean(true);
+  else if (c.is(u"transparent")) b->setTransparent(c.boolean(true));
   else if (c.is(u"hint_down") || c.is(u"hint_up")) {
     (c.is(u"hint_down") ? b->hintDown : b->hintUp) = c.value;
     b->UpdateStateHint();
@@ -293,10 +328,11 @@ void LabelKey(const PropertyContext& c) {
   else if (c.is(u"cut_length")) l->setShorten(c.boolean(false));
   else if (c.is(u"html_title")) {
     if (TSkHtml* html = c.stract.GetHtml(c.value)) html->titleLabel = l;
-  } else if (c.is(u"word_wrap")) l->setWordWrap(c.boolean(false));
-  else if (c.is(u"auto_size")) {
-    if (c.boolean(false)) SetControlBounds(l, QRect(l->pos(), l->sizeHint()));
+  } else if (c.is(u"word_wrap")) {
+    l->setWordWrap(c.boolean(false));
+    l->fitToCaption();
   }
+  else if (c.is(u"auto_size")) l->setAutoSize(c.boolean(false));
 }
 
 void EditBoxKey(const PropertyContext& c) {
@@ -385,7 +421,7 @@ void ScrollBoxKey(const PropertyContext& c) {
   if (c.is(u"color")) {
     SetBackgroundColor(box->viewport(), c.color());
     SetBackgroundColor(box->area(), c.color());
-  } else if (c.is(u"anchor")) ApplyAnchor(box, c.value);
+  } else if (c.is(u"anchor")) c.anchor(box);
   else if (c.is(u"skin")) c.skinTheme();
 }
 
@@ -416,10 +452,7 @@ void TreeExKey(const PropertyContext& c) {
   else if (c.is(u"load")) t->LoadTree(c.value);
   else if (c.is(u"min_width")) c.constraint(&SizeConstraints::minWidth);
   else if (c.is(u"min_height")) c.constraint(&SizeConstraints::minHeight);
-  else if (c.is(u"color_bg")) {
-    t->colorBg = c.color();
-    SetBackgroundColor(t, t->colorBg);
-  } else if (c.is(u"color_bg_select")) t->colorBgSelect = c.color();
+  else if (c.is(u"color_bg")) t->colorBg = c.color(); else if (c.is(u"color_bg_select")) t->colorBgSelect = c.color();
   else if (c.is(u"color_text")) t->colorText = c.color();
   else if (c.is(u"color_text_select")) t->colorTextSelect = c.color();
   else if (c.is(u"color_track")) t->colorTrack = c.color();
@@ -434,7 +467,7 @@ void TreeExKey(const PropertyContext& c) {
 
 void HtmlKey(const PropertyContext& c) {
   auto* h = static_cast<TSkHtml*>(c.object);
-  if (c.is(u"anchor")) ApplyAnchor(h, c.value);
+  if (c.is(u"anchor")) c.anchor(h);
   else if (c.is(u"action")) c.setAction();
   else if (c.is(u"move_cursor")) h->setDragScrollMode(c.boolean(false));
   else if (c.is(u"load")) h->LoadFile(c.value);
@@ -463,12 +496,12 @@ void ImageKey(const PropertyContext& c) {
 }
 
 void GifKey(const PropertyContext& c) {
-  if (c.is(u"anchor")) ApplyAnchor(c.widget, c.value);
+  if (c.is(u"anchor")) c.anchor(c.widget);
   else if (c.is(u"load")) static_cast<TSkGif*>(c.object)->LoadAnimation(c.value);
 }
 
 void PicKey(const PropertyContext& c) {
-  if (c.is(u"anchor")) ApplyAnchor(c.widget, c.value);
+  if (c.is(u"anchor")) c.anchor(c.widget);
   else if (c.is(u"skin")) c.skinTheme();
 }
 
@@ -527,7 +560,7 @@ void GridKey(const PropertyContext& c) {
 
 void HtmlGridKey(const PropertyContext& c) {
   auto* g = static_cast<TskHtmlGrid*>(c.object);
-  if (c.is(u"anchor")) ApplyAnchor(g, c.value);
+  if (c.is(u"anchor")) c.anchor(g);
   else if (c.is(u"width_table")) g->widthTable = c.integer();
   else if (c.is(u"height_table")) g->heightTable = c.integer();
   else if (c.is(u"center")) g->center = c.boolean(false);
@@ -549,7 +582,7 @@ void HtmlGridKey(const PropertyContext& c) {
 
 void FlashKey(const PropertyContext& c) {
   auto* f = static_cast<TSkFlash*>(c.object);
-  if (c.is(u"anchor")) ApplyAnchor(f, c.value);
+  if (c.is(u"anchor")) c.anchor(f);
   else if (c.is(u"track_bar")) f->trackBar = c.stract.GetTrackBar(c.value);
   else if (c.is(u"loop")) f->loop = c.boolean(false);
   else if (c.is(u"load")) f->movie = ExeRelativePath(c.value);
@@ -558,7 +591,7 @@ void FlashKey(const PropertyContext& c) {
 void MediaKey(const PropertyContext& c) {
   auto* m = static_cast<TSkMedia*>(c.object);
   if (c.is(u"anchor")) {
-    if (m->displayArea) ApplyAnchor(m->displayArea, c.value);
+    if (m->display) c.anchor(m->display);
   } else if (c.is(u"load")) m->file = ExeFolder() + c.value;
   else if (c.is(u"track_bar")) m->trackBar = c.stract.GetTrackBar(c.value);
 }
@@ -646,6 +679,8 @@ void TSkStract::SetProperty(QObject* object, const QString& section, const QStri
   if (keys.isEmpty()) return;
   for (QString& key : keys) key = key.toLower();
   auto* widget = qobject_cast<QWidget*>(object);
+  // A media object is placed through its display.
+  if (auto* media = qobject_cast<TSkMedia*>(object)) widget = media->display;
   const bool isForm = type == u"form";
   const ObjectType* info = FindObjectType(type);
   const TypeHandler handler = isForm ? FormKey : info ? HandlerOf(info->kind) : nullptr;

@@ -151,5 +151,18 @@ TEST_F(Properties, ABadValueSkipsTheRestOfItsSectionOnly) {
   EXPECT_EQ(stract->GetLabel(QStringLiteral("after"))->wideCaption(), QStringLiteral("still built"));
 }
 
+TEST_F(Properties, ABadAnchorLosesOnlyTheAnchor) {
+  build(QStringLiteral(
+      "[f]\ntype=form\nwidth=500\nheight=400\n"
+      "[b]\ntype=button\nleft=5\ntop=6\nwidth=70\nheight=20\nanchor=1 x 2 3\ncaption=still\nhint=set\n"));
+  const QString file = temp.file(QStringLiteral("struct_t.txt"));
+  EXPECT_EQ(ui->texts(), QStringList({file + QStringLiteral("\r\nSetProperty. Объект b, ключ anchor: 'x' is not a valid integer value")}));
+  TSkButton* b = stract->GetButton(QStringLiteral("b"));
+  EXPECT_EQ(b->geometry(), QRect(5, 6, 70, 20));
+  EXPECT_EQ(ControlAnchorsOf(b), Anchors{}) << "the anchors it had before";
+  EXPECT_EQ(b->text(), QStringLiteral("still"));
+  EXPECT_EQ(b->toolTip(), QStringLiteral("set"));
+}
+
 }  // namespace
 }  // namespace tobrina::test
