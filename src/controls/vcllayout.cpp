@@ -289,7 +289,8 @@ bool ControlData::eventFilter(QObject* watched, QEvent* event) {
     }
   } else if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
     // Sent whether or not the container is on screen yet.
-    if (watched->isWidgetType() && watched->parent() == owner) {
+    // A window owned by this one is not laid out in it.
+    if (watched->isWidgetType() && watched->parent() == owner && !static_cast<QWidget*>(watched)->isWindow()) {
       auto* widget = static_cast<QWidget*>(watched);
       if (MovesSiblings(widget)) {
         Arrange(owner);
