@@ -432,7 +432,9 @@ TSkComboBox* TSkStract::FindComboByAction(const QString& command) {
 }
 
 bool TSkStract::eventFilter(QObject* watched, QEvent* event) {
-  if (window_ && watched == window_->pageSet() && event->type() == QEvent::MouseButtonPress &&
+  // The event type first: while the window is being destroyed its page set
+  // still sends events here, and window_ is no longer a form by then.
+  if (event->type() == QEvent::MouseButtonPress && window_ && watched == window_->pageSet() &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
     window_->dragByBody();
   return QObject::eventFilter(watched, event);

@@ -35,6 +35,7 @@ class Sample : public PackTest {
     PackTest::TearDown();
   }
   TSkStract& build(const QString& file) {
+    stract.reset();  // an interpreter goes before its window
     form = std::make_unique<TfrmFORM>();
     stract = std::make_unique<TSkStract>(form.get(), file);
     // The main window's own object types are not the point here.
