@@ -93,10 +93,12 @@ TSkStract::~TSkStract() {
   description_.reset();
   if (savePosition && window_) SavePosition();
   if (window_) window_->hide();
-  // Creation order puts containers before their children, so deleting in
-  // that order never touches a child twice: QPointer sees it gone.
-  for (QPointer<QObject>& object : registries_[int(Kind::All)])
-    if (object && object != window_) delete object.data();
+  // Newest first: children go before their containers, each from the end
+  // of its parent's child list, so tearing down stays linear however many
+  // controls one container holds.
+  auto& all = registries_[int(Kind::All)];
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (*it && *it != window_) delete it->data();
   for (auto& registry : registries_) registry.clear();
   byName_.clear();
   splash_.reset();
