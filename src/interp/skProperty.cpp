@@ -260,7 +260,8 @@ void FormKey(const PropertyContext& c) {
   else if (c.is(u"moving")) w.movableByBody = c.boolean(false);
   else if (c.is(u"esc_close")) w.escCloses = c.boolean(false);
   else if (c.is(u"splash_close_auto")) c.stract.splashClosesItself = c.boolean(true);
-  else if (c.is(u"hint_color") || c.is(u"hint_font_color")) SetHintColour(c.is(u"hint_color"), c.color()); else if (c.is(u"message_font")) c.font(w.messageFont);
+  else if (c.is(u"hint_color") || c.is(u"hint_font_color")) SetHintColour(c.is(u"hint_color"), c.color());
+  else if (c.is(u"message_font")) c.font(w.messageFont);
   else if (c.is(u"help_id")) c.stract.HelpTopic = c.value;
   else if (c.is(u"effect")) w.effect = c.value;
   else if (c.is(u"but_max")) {
@@ -331,8 +332,7 @@ void LabelKey(const PropertyContext& c) {
   } else if (c.is(u"word_wrap")) {
     l->setWordWrap(c.boolean(false));
     l->fitToCaption();
-  }
-  else if (c.is(u"auto_size")) l->setAutoSize(c.boolean(false));
+  } else if (c.is(u"auto_size")) l->setAutoSize(c.boolean(false));
 }
 
 void EditBoxKey(const PropertyContext& c) {
@@ -452,7 +452,8 @@ void TreeExKey(const PropertyContext& c) {
   else if (c.is(u"load")) t->LoadTree(c.value);
   else if (c.is(u"min_width")) c.constraint(&SizeConstraints::minWidth);
   else if (c.is(u"min_height")) c.constraint(&SizeConstraints::minHeight);
-  else if (c.is(u"color_bg")) t->colorBg = c.color(); else if (c.is(u"color_bg_select")) t->colorBgSelect = c.color();
+  else if (c.is(u"color_bg")) t->colorBg = c.color();
+  else if (c.is(u"color_bg_select")) t->colorBgSelect = c.color();
   else if (c.is(u"color_text")) t->colorText = c.color();
   else if (c.is(u"color_text_select")) t->colorTextSelect = c.color();
   else if (c.is(u"color_track")) t->colorTrack = c.color();
