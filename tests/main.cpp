@@ -1,8 +1,33 @@
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // However the tests are started, what they store goes to folders of their
+  // own, never the tester's settings. A test's child process keeps the
+  // folders its parent gave it.
+  QTemporaryDir home;
+  if (!qEnvironmentVariableIsSet("TOBRINA_TEST_HOME")) {
+    if (!home.isValid()) return 1;
+    const struct {
+      const char* variable;
+      const char* folder;
+    } folders[] = {{"HOME", "home"},
+                   {"XDG_CONFIG_HOME", "config"},
+                   {"XDG_DATA_HOME", "data"},
+                   {"XDG_CACHE_HOME", "cache"},
+                   {"XDG_RUNTIME_DIR", "run"}};
+    for (const auto& f : folders) {
+      const QString path = home.filePath(QString::fromLatin1(f.folder));
+      QDir().mkpath(path);
+      qputenv(f.variable, QFile::encodeName(path));
+    }
+    QFile::setPermissions(home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("TOBRINA_TEST_HOME", QFile::encodeName(home.path()));
+  }
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
