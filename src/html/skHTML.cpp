@@ -15,6 +15,7 @@
 #include "controls/skPopMenu.h"
 #include "controls/skSimple.h"
 #include "controls/skTreeView.h"
+#include "html/skHtmlHelpers.h"
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
 #include "pack/gSystem.h"
@@ -442,9 +443,7 @@ void TSkHtml::SyncLinkedTree(const QString& fileName) {
   QTreeWidget* tree = linkTreeEx ? static_cast<QTreeWidget*>(linkTreeEx.data()) : linkTree.data();
   if (!tree || fileName.isEmpty()) return;
   // Tree nodes name their pages relative to the executable's folder.
-  QString name = NativePath(fileName);
-  const QString exe = NativePath(ExeFolder());
-  if (name.startsWith(exe, Qt::CaseInsensitive)) name = name.mid(exe.size());
+  const QString name = StripExeFolder(fileName);
   const auto matches = [&name](const QTreeWidgetItem* item) {
     return item && SamePath(item->data(0, kNodeDataRole).toString(), name);
   };

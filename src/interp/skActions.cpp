@@ -12,6 +12,7 @@
 #include "controls/skSimple.h"
 #include "controls/skTreeView.h"
 #include "html/skHTML.h"
+#include "html/skHtmlHelpers.h"
 #include "interp/skTreeCommands.h"
 #include "interp/skUseStract.h"
 #include "pack/gSystem.h"
@@ -124,6 +125,9 @@ void HtmlLoad(TSkStract& s, const RCommand&, const QString& a1, const QString& a
     v->LoadFile(a2);
   }
 }
+void HtmlPrint(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
+  if (TSkHtml* v = s.GetHtml(a1)) PrintHtmlView(*v);
+}
 void HtmlGoTop(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
   if (TSkHtml* v = s.GetHtml(a1)) v->SetPagePosition(0);
 }
@@ -200,6 +204,7 @@ const CommandEntry kCommands[] = {
     {"html_copy", HtmlCopy},
     {"html_sel_all", HtmlSelAll},
     {"html_load", HtmlLoad},
+    {"html_print", HtmlPrint},
     {"html_go_top", HtmlGoTop},
     {"html_go_history", HtmlGoHistory},
     {"label", Label},

@@ -1,7 +1,7 @@
 #include "interp/skCommand.h"
 
+#include "html/skHtmlHelpers.h"
 #include "pack/gHelpers.h"
-#include "platform/uiservices.h"
 
 namespace tobrina {
 
@@ -40,7 +40,7 @@ QString ActionArgument(const RCommand& command, int n) {
     const qsizetype close = lower.indexOf(u')', open + 1);
     filter = lower.mid(open + 1, close < 0 ? -1 : close - open - 1);
   }
-  return Ui().openFileName({QString(), u'*' + filter, QString()});
+  return AskFileName(u'*' + filter);
 }
 
 QString FillPlaceholder(const QString& actionTemplate, const QString& value, bool append) {

@@ -6,7 +6,10 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPointer>
 #include <QProcess>
 #include <QUrl>
@@ -78,6 +81,33 @@ void QtUi::showMessage(MessageKind kind, const QString& text) {
   }
 }
 
+void QtUi::showMessageInFont(const QString& text, const QFont& font, const QColor& color) {
+  if (!HaveWidgets()) {
+    ConsoleUi().showMessage(MessageKind::Themed, text);
+    return;
+  }
+  // Parented to the active window, the box opens at its centre.
+  QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                  QApplication::activeWindow());
+  if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+  }
+  box.exec();
+}
+
+std::optional<PrintPages> QtUi::choosePrintPages(QPrinter& printer, const PrintDialogRequest& request) {
+  if (!HaveWidgets()) return std::nullopt;
+  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  dialog.setMinMax(request.min, request.max);
+  dialog.setFromTo(request.first, request.last);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return PrintPages{dialog.printRange() == QAbstractPrintDialog::PageRange, dialog.fromPage(), dialog.toPage()};
+}
+
 QString QtUi::openFileName(const FileDialogRequest& r) {
   if (!HaveWidgets()) return {};
   return QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, r.initialPath, r.filter);
@@ -127,7 +157,22 @@ bool QtUi::startProgram(const QString& program, const QStringList& arguments) {
   return QProcess::startDetached(program, arguments);
 }
 
-void ScriptedUi::showMessage(MessageKind kind, const QString& text) { messages.push_back({kind, text}); }
+void ScriptedUi::showMessage(MessageKind kind, const QString& text) {
+  messages.push_back({kind, text, std::nullopt, QColor()});
+}
+
+void ScriptedUi::showMessageInFont(const QString& text, const QFont& font, const QColor& color) {
+  messages.push_back({MessageKind::Themed, text, font, color});
+}
+
+std::optional<PrintPages> ScriptedUi::choosePrintPages(QPrinter& printer, const PrintDialogRequest& request) {
+  printRequests.push_back(request);
+  if (printAnswers.empty()) return std::nullopt;
+  const auto answer = printAnswers.front();
+  printAnswers.erase(printAnswers.begin());
+  if (answer && !printToFile.isEmpty()) printer.setOutputFileName(printToFile);
+  return answer;
+}
 
 QString ScriptedUi::openFileName(const FileDialogRequest& request) {
   fileRequests.push_back(request);
@@ -153,6 +198,7 @@ bool ScriptedUi::askYesNo(const QString& text) {
 
 int ScriptedUi::runModal(QWidget* window) {
   modalWindows.push_back(window);
+  if (onModal) onModal(window);
   if (modalAnswers.empty()) return 0;
   const int answer = modalAnswers.front();
   modalAnswers.erase(modalAnswers.begin());
@@ -183,6 +229,7 @@ void ScriptedUi::clear() {
   startedPrograms.clear();
   modalWindows.clear();
   exitCodes.clear();
+  printRequests.clear();
 }
 
 ScopedScriptedUi::ScopedScriptedUi() {

@@ -5,12 +5,15 @@
 // records every message and answers every dialog without a modal loop.
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class QPrinter;
 class QWidget;
 
 namespace tobrina {
@@ -27,13 +30,32 @@ struct FileDialogRequest {
   QString initialPath;  // folder or file
 };
 
+// The print dialog's page choice: a range, or every page.
+struct PrintPages {
+  bool range = false;
+  int first = 1;
+  int last = 1;
+};
+
+// What the print dialog offers: pages min..max, first..last proposed.
+struct PrintDialogRequest {
+  int min = 1;
+  int max = 1;
+  int first = 1;
+  int last = 1;
+};
+
 class UiServices {
  public:
   virtual ~UiServices() = default;
   virtual void showMessage(MessageKind kind, const QString& text) = 0;
+  // The theme's message dialog with its text in the font and colour given.
+  virtual void showMessageInFont(const QString& text, const QFont& font, const QColor& color) = 0;
   virtual QString openFileName(const FileDialogRequest& request) = 0;  // empty: cancelled
   virtual QString saveFileName(const FileDialogRequest& request) = 0;  // empty: cancelled
   virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
+  // The print dialog: sets the printer up as the user chooses; none when cancelled.
+  virtual std::optional<PrintPages> choosePrintPages(QPrinter& printer, const PrintDialogRequest& request) = 0;
   // A question with the buttons "Yes" and "No"; true for "Yes".
   virtual bool askYesNo(const QString& text) = 0;
   // Shows the window modally and returns when it closes; the result is the
@@ -62,9 +84,13 @@ inline void ShowErrorBox(const QString& text) { Ui().showMessage(MessageKind::Er
 class ConsoleUi final : public UiServices {
  public:
   void showMessage(MessageKind kind, const QString& text) override;
+  void showMessageInFont(const QString& text, const QFont&, const QColor&) override {
+    showMessage(MessageKind::Themed, text);
+  }
   QString openFileName(const FileDialogRequest&) override { return {}; }
   QString saveFileName(const FileDialogRequest&) override { return {}; }
   std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }
+  std::optional<PrintPages> choosePrintPages(QPrinter&, const PrintDialogRequest&) override { return std::nullopt; }
   bool askYesNo(const QString& text) override;
   int runModal(QWidget*) override { return 0; }
   bool openDocument(const QString&) override { return false; }
@@ -76,9 +102,11 @@ class ConsoleUi final : public UiServices {
 class QtUi final : public UiServices {
  public:
   void showMessage(MessageKind kind, const QString& text) override;
+  void showMessageInFont(const QString& text, const QFont& font, const QColor& color) override;
   QString openFileName(const FileDialogRequest& request) override;
   QString saveFileName(const FileDialogRequest& request) override;
   std::optional<QColor> chooseColor(const QColor& initial) override;
+  std::optional<PrintPages> choosePrintPages(QPrinter& printer, const PrintDialogRequest& request) override;
   bool askYesNo(const QString& text) override;
   int runModal(QWidget* window) override;
   bool openDocument(const QString& target) override;
@@ -92,6 +120,8 @@ class ScriptedUi final : public UiServices {
   struct Message {
     MessageKind kind;
     QString text;
+    std::optional<QFont> font;  // set by showMessageInFont
+    QColor color;
   };
   std::vector<Message> messages;
   QStringList questions;  // askYesNo texts, in order
@@ -100,16 +130,23 @@ class ScriptedUi final : public UiServices {
   std::vector<QStringList> startedPrograms;  // program first, then its arguments
   std::vector<QWidget*> modalWindows;
   std::vector<int> exitCodes;  // quitApplication requests
+  std::vector<PrintDialogRequest> printRequests;
 
   QStringList fileAnswers;                  // taken from the front; empty: cancelled
   std::vector<std::optional<QColor>> colorAnswers;
   std::vector<int> modalAnswers;            // taken from the front; none left: 0
   std::vector<bool> yesNoAnswers;           // taken from the front; none left: "No"
+  std::vector<std::optional<PrintPages>> printAnswers;  // taken from the front; none left: cancelled
+  QString printToFile;  // the dialog's "print to file" choice; empty: the printer as offered
+  // Called with each window while it is open modally.
+  std::function<void(QWidget*)> onModal;
 
   void showMessage(MessageKind kind, const QString& text) override;
+  void showMessageInFont(const QString& text, const QFont& font, const QColor& color) override;
   QString openFileName(const FileDialogRequest& request) override;
   QString saveFileName(const FileDialogRequest& request) override;
   std::optional<QColor> chooseColor(const QColor& initial) override;
+  std::optional<PrintPages> choosePrintPages(QPrinter& printer, const PrintDialogRequest& request) override;
   bool askYesNo(const QString& text) override;
   int runModal(QWidget* window) override;
   bool openDocument(const QString& target) override;
