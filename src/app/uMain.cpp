@@ -219,10 +219,7 @@ void TfrmMain::UpdateButtons() {
   setSpeedButton("but_favore_del", any);
   setSpeedButton("but_favore", any);
   // Only the entry's own favourite counts: zetka*0*1 is not zetka*0*12.
-  const bool kept = std::any_of(favourites.begin(), favourites.end(), [this](const QString& f) {
-    return f.section(u'=', 1).compare(CurrentEntryAction, Qt::CaseInsensitive) == 0;
-  });
-  setSpeedButton("but_favore_add", EntryShown && !kept);
+  setSpeedButton("but_favore_add", EntryShown && interpreter_->IndexOfFavoriteValue(CurrentEntryAction) < 0);
   setSpeedButton("but_go_prev", EntryShown);
   setSpeedButton("but_go_info", EntryShown);
   setSpeedButton("but_go_next", EntryShown);

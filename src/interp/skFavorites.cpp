@@ -24,12 +24,6 @@ constexpr int kPositionStoreDelayMs = 500;
 
 QString FavouriteName(int n) { return kFavouritePrefix + QString::number(n); }
 
-// The favourite's value: what follows its first "=" (empty without one).
-QString ValueOf(const QString& favourite) {
-  const qsizetype eq = favourite.indexOf(u'=');
-  return eq < 0 ? QString() : favourite.mid(eq + 1);
-}
-
 // Writes the list as favorite_0 ... and removes every number past it, in
 // one replace of the store file. Every number up to 20 goes, gaps or not:
 // the loader reads them all, so a value left behind would come back.
@@ -185,14 +179,20 @@ void TSkStract::AddFavorite(const QString& text, bool testCaption) {
   }
 }
 
+qsizetype TSkStract::IndexOfFavoriteValue(const QString& value) const {
+  for (qsizetype i = 0; i < favourites_.size(); ++i) {
+    const qsizetype eq = favourites_[i].indexOf(u'=');
+    if (eq >= 0 && QStringView(favourites_[i]).mid(eq + 1).compare(value, Qt::CaseInsensitive) == 0) return i;
+  }
+  return -1;
+}
+
 // Only the favourite whose value is the key goes: a key that is part of
 // another value (zetka*0*2 of zetka*0*23) must leave that one alone, as
 // the menus do.
 void TSkStract::DeleteFavorite(const QString& key) {
   if (!favouritesExist_ || key.isEmpty()) return;
-  qsizetype found = -1;
-  for (qsizetype i = 0; i < favourites_.size() && found < 0; ++i)
-    if (ValueOf(favourites_[i]).compare(key, Qt::CaseInsensitive) == 0) found = i;
+  const qsizetype found = IndexOfFavoriteValue(key);
   if (found < 0) return;
   favourites_.removeAt(found);
   if (!registryPath.isEmpty()) StoreFavourites(registryPath, favourites_);

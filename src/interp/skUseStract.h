@@ -150,6 +150,9 @@ class TSkStract final : public QObject {
   void SaveFavorites();
   // Newest first, at most 20: "caption=value" texts.
   const QStringList& favourites() const { return favourites_; }
+  // The index of the favourite whose value (after its "=") is value, case
+  // ignored; -1 when none.
+  qsizetype IndexOfFavoriteValue(const QString& value) const;
   // Every object of a registry, in creation order (destroyed ones dropped).
   std::vector<QObject*> registry(Kind kind) const;
 

@@ -128,7 +128,7 @@ std::optional<QColor> QtUi::chooseColor(const QColor& initial) {
 bool QtUi::askYesNo(const QString& text) {
   if (!HaveWidgets()) return ConsoleUi().askYesNo(text);
   QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(), text,
-                  QMessageBox::Yes | QMessageBox::No);
+                  QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
   box.setDefaultButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
 }
