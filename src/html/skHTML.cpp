@@ -164,6 +164,7 @@ QString TSkHtml::resolvePage(const QString& name) const {
 
 void TSkHtml::showHtml(const QString& html) {
   reportedMissing_.clear();
+  replacedImages_.clear();
   setHtml(NormalizeStyleSheetLinks(html));
   lastLoadWasText_ = false;
   pageShown_ = false;
@@ -247,6 +248,9 @@ QString TSkHtml::documentTitle() const { return document()->metaInformation(QTex
 
 QVariant TSkHtml::loadResource(int type, const QUrl& url) {
   if (type != QTextDocument::ImageResource && type != QTextDocument::StyleSheetResource) return {};
+  if (type == QTextDocument::ImageResource && !replacedImages_.isEmpty()) {
+    if (const auto it = replacedImages_.constFind(url.toString()); it != replacedImages_.cend()) return *it;
+  }
   QString name;
   if (url.isLocalFile()) {
     name = url.toLocalFile();

@@ -11,6 +11,8 @@
 //   anything else          -> the desktop's opener
 
 #include <QByteArrayView>
+#include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QStringList>
 #include <QTextBrowser>
@@ -22,6 +24,8 @@
 
 namespace tobrina {
 
+class TPageTarget;
+class TvwPrinter;
 class TSkLabel;
 class TSkTree;
 class TSkTreeEx;
@@ -86,6 +90,26 @@ class TSkHtml : public QTextBrowser, public SkControl {
   // "#anchor" jumps itself.
   void OpenLink(const QString& target);
 
+  // --- printing ---------------------------------------------------------
+  // The document laid out on the target's pages, pages from..to (from 1; to
+  // is cut to the page count) drawn one by one. Reports progress before
+  // each page and stops when asked: false when stopped (the target's job is
+  // then aborted). Throws what the target throws (PrinterError).
+  bool PrintTo(TPageTarget& target, int from = 1, int to = 9999);
+  // Pages the document takes on the printer's pages (no job is begun).
+  int PrintedPageCount(TvwPrinter& printer);
+  // Asks a running PrintTo to stop before its next page.
+  void StopPrinting() { stopPrinting_ = true; }
+  // Content is drawn at 1 / printScale of its size on paper.
+  double printScale = 1.0;
+  // Paints each printed or recorded page's header: (canvas in printer
+  // pixels from the printable area's corner, page number from 1, printable width).
+  std::function<void(QPainter& canvas, int page, int width)> pageHeader;
+  // 0 while the document is laid out, then each page's number before it is drawn.
+  std::function<void(int page)> pageProgress;
+  // Gives the image elements whose id is `id` this picture; false when none has it.
+  bool ReplaceImageById(const QString& id, const QImage& image);
+
   void setDefaultBackground(const QColor& color);
   void setDefaultFontName(const QString& name);
   void setDefaultFontSize(int points);
@@ -146,6 +170,8 @@ class TSkHtml : public QTextBrowser, public SkControl {
   bool lastLoadWasText_ = false;
   bool pageShown_ = false;  // the document is currentFile_, not text loaded over it
   QStringList reportedMissing_;  // of the document shown, each reported once
+  bool stopPrinting_ = false;
+  QHash<QString, QImage> replacedImages_;  // by the resource name given to the element
 };
 
 }  // namespace tobrina

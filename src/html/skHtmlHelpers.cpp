@@ -13,7 +13,9 @@
 #include "controls/skForm.h"
 #include "controls/skSimple.h"
 #include "interp/skUseStract.h"
+#include "html/skHTML.h"
 #include "pack/gPack.h"
+#include "print/uMetaFilePrinter.h"
 #include "platform/disk.h"
 #include "platform/uiservices.h"
 
@@ -24,46 +26,12 @@ const QString kMessageDescription = QStringLiteral("struct_message.txt");
 
 // "All pages" asks for pages 1 to this; the document has fewer.
 constexpr int kAllPagesLast = 9999;
-// The page margin, in pixels at 96 dpi (2 cm); the layout scales it to the printer.
-constexpr qreal kPageMargin = 2 / 2.54 * 96;
 
 void ShowThemedBox(const QString& text, const TextFont* font) {
   if (font)
     Ui().showMessageInFont(text, font->font, font->color);
   else
     ShowThemedMessage(text);
-}
-
-// A copy of the document laid out on the printer's pages. The original is
-// its parent, so pictures load through the view as they do on screen.
-std::unique_ptr<QTextDocument> PrinterLayout(QTextDocument& document, QPrinter& printer) {
-  std::unique_ptr<QTextDocument> copy(document.clone(&document));
-  copy->documentLayout()->setPaintDevice(&printer);
-  QTextFrameFormat frame = copy->rootFrame()->frameFormat();
-  frame.setMargin(kPageMargin);
-  copy->rootFrame()->setFrameFormat(frame);
-  copy->setPageSize(QSizeF(printer.width(), printer.height()));
-  return copy;
-}
-
-void PrintPageRange(QTextDocument& layout, QPrinter& printer, int first, int last) {
-  QPainter painter;
-  if (!painter.begin(&printer)) return;
-  const QSizeF page = layout.pageSize();
-  for (int i = first; i <= last; ++i) {
-    if (i > first && !printer.newPage()) break;
-    const QRectF view(0, (i - 1) * page.height(), page.width(), page.height());
-    painter.save();
-    painter.translate(0, -view.top());
-    painter.setClipRect(view);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = view;
-    // Paper is white whatever the screen's colours are.
-    context.palette.setColor(QPalette::Text, Qt::black);
-    layout.documentLayout()->draw(&painter, context);
-    painter.restore();
-  }
-  painter.end();
 }
 
 }  // namespace
@@ -92,31 +60,40 @@ void ShowMessageBox(const QString& text, const TextFont* font) {
   if (!shown) ShowThemedBox(text, font);
 }
 
-int PrintedPageCount(QTextDocument& document, QPrinter& printer) {
-  return PrinterLayout(document, printer)->pageCount();
-}
-
-void PrintHtmlView(QTextBrowser& view) {
-  QPointer<QTextBrowser> guard(&view);
+void PrintHtmlView(TSkHtml& view) {
+  QPointer<TSkHtml> guard(&view);
   bool busy = false;
   try {
-    QPrinter printer(QPrinter::HighResolution);
-    if (const QString title = view.documentTitle(); !title.isEmpty()) printer.setDocName(title);
+    TvwPrinter printer;
+    printer.title = view.documentTitle();
     BusyCursor(true);
     busy = true;
-    const int pages = PrintedPageCount(*view.document(), printer);
+    const int pages = view.PrintedPageCount(printer);
     busy = false;
     BusyCursor(false);
-    const auto chosen = Ui().choosePrintPages(printer, PrintDialogRequest{1, pages, 1, pages});
+    const auto chosen = Ui().choosePrintPages(printer.Printer(), PrintDialogRequest{1, pages, 1, pages});
     // Pending events or the dialog's loop may have closed the view.
     if (!chosen || !guard) return;
-    const auto layout = PrinterLayout(*view.document(), printer);
     const int first = chosen->range ? std::max(chosen->first, 1) : 1;
-    const int last = std::min(chosen->range ? chosen->last : kAllPagesLast, layout->pageCount());
-    if (first <= last) PrintPageRange(*layout, printer, first, last);
+    const int last = std::min(chosen->range ? chosen->last : kAllPagesLast, pages);
+    if (first <= last) PrintViewPages(view, printer, first, last);
+  } catch (const PrinterError& error) {
+    if (busy) BusyCursor(false);
+    // Printing that silently does nothing leaves the reader waiting at the printer.
+    ShowThemedMessage(error.text);
   } catch (...) {
     if (busy) BusyCursor(false);
   }
+}
+
+bool PrintViewPages(TSkHtml& view, TvwPrinter& printer, int first, int last) {
+  if (printer.title.isEmpty()) printer.title = view.documentTitle();
+  TvwPrinter* previous = ReplaceCurrentPrinter(&printer);
+  struct Restore {
+    TvwPrinter* previous;
+    ~Restore() { ReplaceCurrentPrinter(previous); }
+  } restore{previous};
+  return view.PrintTo(printer, first, last);
 }
 
 void BeginHtmlDocument(QStringList& lines, const QString& bodyAttributes) {

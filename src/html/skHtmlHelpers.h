@@ -8,11 +8,10 @@
 
 #include "pack/gHelpers.h"
 
-class QPrinter;
-class QTextBrowser;
-class QTextDocument;
-
 namespace tobrina {
+
+class TSkHtml;
+class TvwPrinter;
 
 // The described window "struct_message.txt" with the text in its label
 // "label_messge", shown modally; without that file, or when it has no such
@@ -20,10 +19,12 @@ namespace tobrina {
 void ShowMessageBox(const QString& text, const TextFont* font = nullptr);
 
 // The print dialog over the view's document: every page, or the range the
-// user picks. Failures end the printing silently.
-void PrintHtmlView(QTextBrowser& view);
-// How many pages the document takes on the printer's pages.
-int PrintedPageCount(QTextDocument& document, QPrinter& printer);
+// user picks. A printer that cannot be used is reported.
+void PrintHtmlView(TSkHtml& view);
+// Prints pages first..last (from 1, cut to the document) of the view on the
+// printer's queue (or file), with the printer as the current one. False
+// when the view was asked to stop. Throws PrinterError.
+bool PrintViewPages(TSkHtml& view, TvwPrinter& printer, int first, int last);
 
 // Puts "<html>", "<head></head>" and "<body " + attributes + ">" in front.
 void BeginHtmlDocument(QStringList& lines, const QString& bodyAttributes);

@@ -14,6 +14,7 @@
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
 #include "platform/uiservices.h"
+#include "print/uMetaFilePrinter.h"
 
 namespace tobrina::test {
 namespace {
@@ -170,9 +171,9 @@ class PrintHtml : public InterpTest {
     view->LoadText(LongPage());
   }
   int pagesOnFile() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFileName(pdf);
-    return PrintedPageCount(*view->document(), printer);
+    TvwPrinter printer;
+    printer.OutputToFile(pdf);
+    return view->PrintedPageCount(printer);
   }
   TSkHtml* view = nullptr;
   QString pdf = temp.file("out.pdf");
@@ -209,7 +210,9 @@ TEST_F(PrintHtml, AllPagesOrTheChosenRange) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(PrintHtml, CancelAndFailurePrintNothingAndRestoreTheCursor) {
+// A job that cannot start is reported: silence would leave the reader
+// waiting at the printer.
+TEST_F(PrintHtml, CancelPrintsNothingAndAFailureIsReported) {
   ui->printToFile = pdf;
   stract->RunActionText("html_print*h");  // no answer: cancelled
   EXPECT_FALSE(QFile::exists(pdf));
@@ -218,7 +221,7 @@ TEST_F(PrintHtml, CancelAndFailurePrintNothingAndRestoreTheCursor) {
   ui->printAnswers = {PrintPages{}};
   stract->RunActionText("html_print*h");
   EXPECT_FALSE(QFile::exists(ui->printToFile));
-  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
+  EXPECT_EQ(ui->texts(), QStringList{"Printer selected is not valid"});
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
