@@ -96,6 +96,25 @@ bool PrintViewPages(TSkHtml& view, TvwPrinter& printer, int first, int last) {
   return view.PrintTo(printer, first, last);
 }
 
+bool SaveHtmlViewAsPdf(TSkHtml& view) {
+  QString file = Ui().saveFileName({QStringLiteral("Сохранить в PDF"), QStringLiteral("PDF (*.pdf)"),
+                                    view.documentTitle().isEmpty() ? QString() : view.documentTitle() + u".pdf"});
+  if (file.isEmpty()) return false;
+  if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
+  try {
+    TvwPrinter printer;
+    printer.OutputToFile(file);
+    BusyCursor(true);
+    const bool done = PrintViewPages(view, printer, 1, kAllPagesLast);
+    BusyCursor(false);
+    return done;
+  } catch (const PrinterError& error) {
+    BusyCursor(false);
+    ShowThemedMessage(error.text);
+  }
+  return false;
+}
+
 void BeginHtmlDocument(QStringList& lines, const QString& bodyAttributes) {
   lines.insert(0, QStringLiteral("<body ") + bodyAttributes + u'>');
   lines.insert(0, QStringLiteral("<head></head>"));

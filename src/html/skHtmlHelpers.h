@@ -8,6 +8,8 @@
 
 #include "pack/gHelpers.h"
 
+class QWidget;
+
 namespace tobrina {
 
 class TSkHtml;
@@ -21,6 +23,14 @@ void ShowMessageBox(const QString& text, const TextFont* font = nullptr);
 // The print dialog over the view's document: every page, or the range the
 // user picks. A printer that cannot be used is reported.
 void PrintHtmlView(TSkHtml& view);
+// Asks for a PDF file and writes every page of the view to it, at the
+// default printer's page size or A4 without a printer. False when cancelled
+// or failed (the failure is reported).
+bool SaveHtmlViewAsPdf(TSkHtml& view);
+// The print preview of the view's document, owned by owner, shown modally
+// unless the user cancelled while its pages were recorded. Without a
+// printer: "Принтер не найден." and nothing more.
+void PreviewHtmlView(QWidget* owner, TSkHtml& view);
 // Prints pages first..last (from 1, cut to the document) of the view on the
 // printer's queue (or file), with the printer as the current one. False
 // when the view was asked to stop. Throws PrinterError.
