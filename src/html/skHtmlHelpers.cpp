@@ -97,8 +97,9 @@ bool PrintViewPages(TSkHtml& view, TvwPrinter& printer, int first, int last) {
 }
 
 bool SaveHtmlViewAsPdf(TSkHtml& view) {
-  QString file = Ui().saveFileName({QStringLiteral("Сохранить в PDF"), QStringLiteral("PDF (*.pdf)"),
-                                    view.documentTitle().isEmpty() ? QString() : view.documentTitle() + u".pdf"});
+  const QString title = view.documentTitle();
+  QString file = Ui().saveFileName(FileDialogRequest{QStringLiteral("Сохранить в PDF"), QStringLiteral("PDF (*.pdf)"),
+                                                     title.isEmpty() ? QString() : title + QStringLiteral(".pdf")});
   if (file.isEmpty()) return false;
   if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
   try {
