@@ -1,0 +1,86 @@
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <gtest/gtest.h>
+#include <functional>
+
+#include "print/uMetaFilePrinter.h"
+#include "support.h"
+
+namespace tobrina {
+namespace {
+
+using test::TempFolder;
+
+QString ErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const PrinterError& e) {
+    return e.text;
+  }
+  return {};
+}
+
+// A job's steps out of order fail with the texts the windows report.
+TEST(PrintJob, StepsOutOfOrderFail) {
+  TempFolder temp;
+  TvwPrinter printer;
+  printer.OutputToFile(temp.file("a.pdf"));
+  const QString notPrinting = "Printer is not currently printing";
+  EXPECT_EQ(ErrorOf([&] { printer.NewPage(); }), notPrinting);
+  EXPECT_EQ(ErrorOf([&] { printer.EndDoc(); }), notPrinting);
+  EXPECT_EQ(ErrorOf([&] { printer.Abort(); }), notPrinting);
+  EXPECT_EQ(ErrorOf([&] { printer.Canvas(); }), notPrinting);
+
+  printer.BeginDoc();
+  EXPECT_EQ(printer.PageNumber(), 1);
+  EXPECT_EQ(ErrorOf([&] { printer.BeginDoc(); }), "Printing in progress");
+  EXPECT_EQ(ErrorOf([&] { printer.OutputToFile(temp.file("b.pdf")); }), "Printing in progress");
+  printer.Canvas().drawText(100, 100, "1");
+  printer.NewPage();
+  EXPECT_EQ(printer.PageNumber(), 2);
+  printer.EndDoc();
+  EXPECT_FALSE(printer.Printing());
+  EXPECT_EQ(printer.PageNumber(), 0);
+  EXPECT_TRUE(QFile::exists(temp.file("a.pdf")));
+
+  // An aborted job still ends: the printer can start the next one.
+  printer.BeginDoc();
+  printer.Abort();
+  EXPECT_FALSE(printer.Printing());
+  EXPECT_FALSE(printer.Aborted());
+  printer.BeginDoc();
+  printer.EndDoc();
+}
+
+// The recorder's pages are the pages drawn on; its metrics are the printer's.
+TEST(PageRecorder, KeepsDrawnPagesOnly) {
+  TMetaFilePrinter recorder;
+  recorder.UseMetrics({300, 300, 2480, 3508, 50, 60, 2380, 3388});
+  struct Row {
+    const char* what;
+    int drawn;           // pages drawn, each followed by NewPage
+    bool drawLast;       // the page after the last NewPage is drawn on too
+    int expected;
+  };
+  const Row rows[] = {{"final NewPage never drawn", 3, false, 3}, {"last page drawn", 3, true, 4}, {"nothing", 0, false, 0}};
+  for (const Row& row : rows) {
+    recorder.BeginDoc();
+    for (int i = 0; i < row.drawn; ++i) {
+      recorder.Canvas().drawLine(0, 0, 100, 100);
+      recorder.NewPage();
+    }
+    if (row.drawLast) recorder.Canvas().drawLine(0, 0, 10, 10);
+    recorder.EndDoc();
+    EXPECT_EQ(recorder.PageCount(), row.expected) << row.what;
+  }
+  recorder.BeginDoc();
+  recorder.Canvas();
+  recorder.EndDoc();
+  EXPECT_EQ(recorder.Metrics().offsetY, 60);
+  EXPECT_EQ(recorder.Page(0).width(), 2380);
+  EXPECT_EQ(recorder.Page(0).logicalDpiY(), 300);
+}
+
+}  // namespace
+}  // namespace tobrina
