@@ -9,7 +9,7 @@ packages=(
   libjpeg-dev libpugixml-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  cups cups-client printer-driver-cups-pdf
+  cups cups-client printer-driver-cups-pdf poppler-utils
   xvfb xauth imagemagick x11-utils x11-xkb-utils xdotool
   ripgrep
 )

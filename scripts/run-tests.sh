@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Runs ctest in a build folder with a CUPS server, an offscreen Qt and a
-# private home so that no test touches the user's own settings.
+# Runs ctest in a build folder with private CUPS servers (see start-cups.sh),
+# an offscreen Qt and a private home so that no test touches the user's own
+# settings or printers.
 set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
-"$here/start-cups.sh" >/dev/null
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+chmod 755 "$scratch"
+trap '"$here/stop-cups.sh" "$scratch/cups"; rm -rf "$scratch"' EXIT
+eval "$("$here/start-cups.sh" "$scratch/cups")"
 export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen TOBRINA_EXPECT_PRINTER=1

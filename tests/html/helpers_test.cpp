@@ -15,6 +15,7 @@
 #include "pack/gPack.h"
 #include "platform/uiservices.h"
 #include "print/uMetaFilePrinter.h"
+#include "print_support.h"
 
 namespace tobrina::test {
 namespace {
@@ -148,14 +149,6 @@ TEST_F(MessageFont, FallbackDialogUsesTheWindowsMessageFont) {
 
 // --- printing -----------------------------------------------------------------
 
-int PdfPageCount(const QString& file) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  static const QRegularExpression page("/Type\\s*/Page(?![a-zA-Z])");
-  const QString text = QString::fromLatin1(f.readAll());
-  return int(text.count(page));
-}
-
 QString LongPage() {
   QString html = "<html><head><title>Долгий документ</title></head><body>";
   for (int i = 0; i < 300; ++i) html += QString("<p>Абзац %1 длинного документа для печати.</p>").arg(i);
@@ -225,25 +218,14 @@ TEST_F(PrintHtml, CancelPrintsNothingAndAFailureIsReported) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-// The highest job number the printer "PDF" has had, -1 when it has none.
-int LastPdfJob() {
-  QProcess lpstat;
-  lpstat.start("lpstat", {"-W", "all", "-o", "PDF"});
-  if (!lpstat.waitForFinished(30000)) return -1;
-  static const QRegularExpression job("^PDF-(\\d+)\\s", QRegularExpression::MultilineOption);
-  int last = -1;
-  for (auto it = job.globalMatch(QString::fromLocal8Bit(lpstat.readAllStandardOutput())); it.hasNext();)
-    last = std::max(last, it.next().captured(1).toInt());
-  return last;
-}
-
-// The test script starts a CUPS server whose default printer is cups-pdf.
+// The test script starts a private CUPS server whose default printer is cups-pdf.
 TEST_F(PrintHtml, JobReachesTheDefaultPrinter) {
-  if (qgetenv("TOBRINA_EXPECT_PRINTER") != "1") GTEST_SKIP() << "no CUPS server with the printer PDF";
-  const int before = LastPdfJob();
-  ui->printAnswers = {PrintPages{true, 1, 1}};
+  const PrintedPdf printed("Долгий документ");
+  ui->printAnswers = {PrintPages{true, 2, 3}};
   stract->RunActionText("html_print*h");
-  EXPECT_GT(LastPdfJob(), before);
+  const QString file = printed.wait();
+  ASSERT_FALSE(file.isEmpty());
+  EXPECT_EQ(PdfPageCount(file), 2);
   EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
 }
 
