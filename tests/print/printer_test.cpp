@@ -1,10 +1,12 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <gtest/gtest.h>
 #include <functional>
 
 #include "print/uMetaFilePrinter.h"
+#include "print_support.h"
 #include "support.h"
 
 namespace tobrina {
@@ -80,6 +82,36 @@ TEST(PageRecorder, KeepsDrawnPagesOnly) {
   EXPECT_EQ(recorder.Metrics().offsetY, 60);
   EXPECT_EQ(recorder.Page(0).width(), 2380);
   EXPECT_EQ(recorder.Page(0).logicalDpiY(), 300);
+}
+
+}  // namespace
+}  // namespace tobrina
+
+namespace tobrina {
+namespace {
+
+// The queue shows at most 31 characters of a job's title.
+TEST(PrintJob, TitleCutForTheQueue) {
+  const QString title = "GeometryCardsForTheSeventhFormPartOne";
+  const test::PrintedPdf printed(title.left(31));
+  TvwPrinter printer;
+  printer.title = title;
+  printer.BeginDoc();
+  printer.Canvas().drawText(200, 200, "1");
+  printer.EndDoc();
+  const QString file = printed.wait();
+  ASSERT_FALSE(file.isEmpty());
+  EXPECT_FALSE(QFileInfo(file).fileName().contains("PartOne")) << file.toStdString();
+  EXPECT_EQ(test::PdfPageCount(file), 1);
+}
+
+// Without a printer nothing is recorded.
+TEST(PageRecorder, NoPrinter) {
+  const test::ScopedCupsServer empty(test::EmptyCupsServer());
+  TMetaFilePrinter recorder;
+  EXPECT_EQ(ErrorOf([&] { recorder.BeginDoc(); }), "Принтер не доступен");
+  EXPECT_EQ(recorder.PageCount(), 0);
+  EXPECT_FALSE(recorder.Printing());
 }
 
 }  // namespace
