@@ -126,7 +126,8 @@ TEST_F(Sample, CloseButtonsEndTheReaderOnlyFromTheMainWindow) {
   const struct {
     const char* file;
     bool quits;
-  } cases[] = {{"struct_main.txt", true}, {"struct_find.txt", false}, {"struct_topics.txt", false}};
+  } cases[] = {{"struct_main.txt", true},  {"struct_find.txt", false},     {"struct_topics.txt", false},
+               {"struct_print.txt", false}, {"struct_print_ex.txt", false}};
   for (const auto& c : cases) {
     ui->exitCodes.clear();
     build(QString::fromLatin1(c.file));
