@@ -9,7 +9,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 chmod 755 "$scratch"
 trap '"$here/stop-cups.sh" "$scratch/cups"; rm -rf "$scratch"' EXIT
-eval "$("$here/start-cups.sh" "$scratch/cups")"
+cups_env=$("$here/start-cups.sh" "$scratch/cups")  # stops here when a server does not come up
+eval "$cups_env"
 export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen TOBRINA_EXPECT_PRINTER=1

@@ -4,16 +4,24 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGlyphRun>
+#include <QAbstractTextDocumentLayout>
 #include <QListWidget>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <QToolTip>
 
 #include "controls/skForm.h"
 #include "controls/skPopMenu.h"
+#include "app/catalogue.h"
 #include "controls/skSimple.h"
 #include "interp/skUseStract.h"
 #include "pack/gHelpers.h"
+#include "pack/gPack.h"
 #include "platform/uiservices.h"
+#include "print_support.h"
 #include "support.h"
 
 namespace tobrina::test {
@@ -118,7 +126,8 @@ TEST_F(Sample, CloseButtonsEndTheReaderOnlyFromTheMainWindow) {
   const struct {
     const char* file;
     bool quits;
-  } cases[] = {{"struct_main.txt", true}, {"struct_find.txt", false}, {"struct_topics.txt", false}};
+  } cases[] = {{"struct_main.txt", true},  {"struct_find.txt", false},     {"struct_topics.txt", false},
+               {"struct_print.txt", false}, {"struct_print_ex.txt", false}};
   for (const auto& c : cases) {
     ui->exitCodes.clear();
     build(QString::fromLatin1(c.file));
@@ -128,6 +137,162 @@ TEST_F(Sample, CloseButtonsEndTheReaderOnlyFromTheMainWindow) {
     EXPECT_FALSE(form->isVisible()) << c.file;
     EXPECT_EQ(ui->exitCodes.size(), c.quits ? 1u : 0u) << c.file;
   }
+}
+
+// Picture i of an entry: its file pattern with "#" and i before the extension.
+QString CardName(const QString& pattern, int i) {
+  const int dot = pattern.lastIndexOf(u'.');
+  return pattern.left(dot) + u'#' + QString::number(i) + pattern.mid(dot);
+}
+
+// The print window forms the card names from topic.xml; each must be in the
+// pack the build makes, "#" and all, and be a picture that shows recolouring.
+TEST_F(Sample, EveryEntrysCardsAreInTheBuiltPack) {
+  SetExeFolderOverride(temp.path());  // nothing loose to fall back on
+  ASSERT_TRUE(OpenPack(QStringLiteral(TOBRINA_BUILD_DIR "/interface.dat")));
+  QByteArray xml;
+  ASSERT_TRUE(LoadPackFile(xml, QStringLiteral("topic.xml")));
+  TCatalogue catalogue;
+  ASSERT_TRUE(catalogue.load(xml));
+  int cards = 0;
+  for (int s = 0; s < catalogue.sectionCount(); ++s)
+    for (int e = 0; e < catalogue.entryCount(s); ++e) {
+      const pugi::xml_node entry = catalogue.entry(s, e);
+      const QString file = TCatalogue::EntryAttribute(entry, "file");
+      const int count = TCatalogue::EntryAttribute(entry, "count").toInt();
+      EXPECT_TRUE(count >= 2 && count <= 4) << file.toStdString() << " count " << count;
+      for (int i = 1; i <= count; ++i, ++cards)
+        EXPECT_TRUE(PackFileExists(CardName(file, i))) << CardName(file, i).toStdString();
+    }
+  EXPECT_GT(cards, 100);
+
+  const QImage back = LoadPackPicture(QStringLiteral("cards\\s1_e1#2.jpg"));
+  ASSERT_EQ(back.size(), QSize(800, 600));
+  int between = 0;  // neither near paper nor near ink: what recolouring changes
+  for (int y = 0; y < back.height(); y += 2)
+    for (int x = 0; x < back.width(); x += 2) {
+      const QRgb p = back.pixel(x, y);
+      const int sum = qRed(p) + qGreen(p) + qBlue(p);
+      between += sum > 150 && sum < 600;
+    }
+  EXPECT_GT(between, 500);
+  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
+}
+
+// A card document assembled by hand the way the print window does: two page
+// pairs of the grid, every slot filled. Slot 1 is red on the fronts, blue on
+// the backs; the rest grey.
+QString CardDocument(int n, QTextDocument& doc) {
+  const QString front = ReadPackText(QStringLiteral("content\\print_zetka_per%1.html").arg(n));
+  const QString back = ReadPackText(QStringLiteral("content\\print_zetka_zad%1.html").arg(n));
+  QString html = ReadPackText(QStringLiteral("content\\print_zetka_heder.html"));
+  for (int pair = 1; pair <= 2; ++pair) {
+    QString f = front, b = back;
+    for (int k = n * n; k >= 1; --k) {  // x12x before x1x
+      const QString marker = QStringLiteral("x%1x").arg(k);
+      for (const bool isBack : {false, true}) {
+        const QString name = CardName(QStringLiteral("cards\\p%1s%2%3.jpg").arg(pair).arg(k).arg(isBack ? 'b' : 'f'), 1);
+        QImage card(800, 600, QImage::Format_RGB32);
+        card.fill(k > 1 ? QColor(Qt::gray) : isBack ? QColor(Qt::blue) : QColor(Qt::red));
+        doc.addResource(QTextDocument::ImageResource, QUrl(name), card);
+        (isBack ? b : f).replace(marker, name);
+      }
+    }
+    html += f + b;
+  }
+  return html + ReadPackText(QStringLiteral("content\\print_zetka_footer.html"));
+}
+
+// The centre of the pixels of one colour on a picture; (-1, -1) when none.
+QPointF CentreOf(const QImage& page, QRgb colour) {
+  QRectF box;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (page.pixel(x, y) == colour) box |= QRectF(x, y, 1, 1);
+  return box.isNull() ? QPointF(-1, -1) : box.center();
+}
+
+// One template page fills one printed page, with no blank page anywhere,
+// and the back page lies mirrored behind the front, on the papers and
+// printer margins readers have. Laid out as the reader lays out printed
+// pages: the printer's page, 2 cm margins.
+TEST_F(Sample, PrintTemplatesGiveOnePrintedPageEachAndMirrorTheBack) {
+  const struct {
+    const char* what;
+    QPageSize::PageSizeId paper;
+    qreal marginMm;
+  } papers[] = {{"A4 without margins", QPageSize::A4, 0},
+                {"A4 with printer margins", QPageSize::A4, 6.35},
+                {"Letter with printer margins", QPageSize::Letter, 6.35}};
+  for (int n = 1; n <= 3; ++n)
+    for (const auto& paper : papers) {
+      SCOPED_TRACE(QStringLiteral("grid %1, %2").arg(n).arg(QString::fromLatin1(paper.what)).toStdString());
+      QPrinter printer(QPrinter::ScreenResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setPageSize(QPageSize(paper.paper));
+      printer.setPageMargins(QMarginsF(paper.marginMm, paper.marginMm, paper.marginMm, paper.marginMm),
+                             QPageLayout::Millimeter);
+      QTextDocument doc;
+      doc.setHtml(CardDocument(n, doc));
+      doc.documentLayout()->setPaintDevice(&printer);
+      QTextFrameFormat frame = doc.rootFrame()->frameFormat();
+      frame.setMargin(2 / 2.54 * 96);
+      doc.rootFrame()->setFrameFormat(frame);
+      const QSizeF page(printer.width(), printer.height());
+      doc.setPageSize(page);
+      ASSERT_EQ(doc.pageCount(), 4);
+
+      QPointF slot1[4];
+      for (int i = 0; i < 4; ++i) {
+        QImage image(page.toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+          QPainter p(&image);
+          p.translate(0, -i * page.height());
+          QAbstractTextDocumentLayout::PaintContext context;
+          context.clip = QRectF(0, i * page.height(), page.width(), page.height());
+          p.setClipRect(context.clip);
+          doc.documentLayout()->draw(&p, context);
+        }
+        const QPointF red = CentreOf(image, qRgb(255, 0, 0)), blue = CentreOf(image, qRgb(0, 0, 255));
+        EXPECT_TRUE((i % 2 ? red : blue).x() < 0) << "page " << i + 1 << " holds the other side's slot 1";
+        slot1[i] = i % 2 ? blue : red;
+      }
+      for (int pair = 0; pair < 2; ++pair) {
+        const QPointF front = slot1[2 * pair], back = slot1[2 * pair + 1];
+        ASSERT_TRUE(front.x() >= 0 && back.x() >= 0) << "pair " << pair + 1;
+        EXPECT_NEAR(front.x(), page.width() - back.x(), 4) << "within 1 mm: back slot 1 behind front slot 1, pair " << pair + 1;
+        EXPECT_NEAR(front.y(), back.y(), 4) << "pair " << pair + 1;
+        if (n > 1) {
+          EXPECT_LT(front.x(), page.width() / 2) << "front slot 1 on the left";
+        }
+      }
+    }
+}
+
+// The same document through the printing queue and back: four pages, the
+// front's slot 1 top left.
+TEST_F(Sample, CardDocumentPrintsFourPagesThroughTheQueue) {
+  ASSERT_FALSE(PdfOutFolder().isEmpty());
+  QTextDocument doc;
+  doc.setHtml(CardDocument(2, doc));
+  QPrinter printer(QPrinter::HighResolution);
+  ASSERT_EQ(printer.printerName(), "PDF");
+  printer.setDocName("sample cards grid 2");
+  const PrintedPdf printed(printer.docName());
+  doc.print(&printer);
+  const QString file = printed.wait();
+  ASSERT_FALSE(file.isEmpty());
+  EXPECT_EQ(PdfPageCount(file), 4);
+  const QImage page = PdfPage(file, 1, 24);
+  ASSERT_FALSE(page.isNull());
+  QRect red;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (const QRgb p = page.pixel(x, y); qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60) red |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(red.isNull());
+  EXPECT_LT(red.center().x(), page.width() / 2);
+  EXPECT_LT(red.center().y(), page.height() / 2);
 }
 
 }  // namespace

@@ -3,14 +3,18 @@
 //   tobrina-drawpics STAGE
 //
 // STAGE is the staged copy of content/. Every picture is drawn by the code
-// below (one entry of kFigures per picture, named as the catalogue names it:
-// "s2_e1_1" is picture 1 of the entry whose file is "pics\s2_e1") and written
-// as STAGE/pics/NAME.jpg through our JPEG encoder.
+// below and written through our JPEG encoder:
+//   - the figures the entry pages show, one entry of kFigures each, as
+//     STAGE/pics/NAME.jpg ("s2_e1_1" is figure 1 of the entry s2_e1);
+//   - the study cards the print window prints, as STAGE/cards/ENTRY#I.jpg,
+//     card I of the entry whose catalogue file is "cards\ENTRY.jpg"; kCards
+//     holds their texts, and their count follows from it (see CardCount).
 //
 // Before drawing, the program checks that kFigures holds exactly the pictures
-// that STAGE/topic.xml counts and that the pages under STAGE/pages show, and
-// that every page the catalogue or a page links to exists. Any difference,
-// or a file that cannot be written, is reported on stderr with exit status 1.
+// that the pages under STAGE/pages show, that every entry of STAGE/topic.xml
+// has cards in kCards with the count it gives, and that every page the
+// catalogue or a page links to exists. Any difference, or a file that cannot
+// be written, is reported on stderr with exit status 1.
 
 #include <QDir>
 #include <QFile>
@@ -210,6 +214,24 @@ class Canvas {
     seg(b1 - n * 5, b1 + n * 5, c, 1.2);
     text(Mid(a1, b1) + n * 13, s, c, 15);
   }
+  // Text wrapped into box; flags as QPainter::drawText takes them.
+  void block(const QRectF& box, const QString& s, const QColor& c, int px, bool bold = false,
+             int flags = Qt::AlignCenter) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(px);
+    font.setBold(bold);
+    p_.setFont(font);
+    p_.setPen(c);
+    p_.drawText(box, flags | Qt::TextWordWrap, s);
+  }
+  void frame(const QRectF& box, const QColor& c, qreal w, const QColor& fill = kNone) {
+    p_.setPen(QPen(c, w));
+    p_.setBrush(fill.alpha() ? QBrush(fill) : QBrush(Qt::NoBrush));
+    p_.drawRoundedRect(box, 18, 18);
+    p_.setBrush(Qt::NoBrush);
+  }
+  // Runs a figure's drawing (made for kWidth x kHeight) into box.
+  void figure(const QRectF& box, void (*draw)(Canvas&));
 
  private:
   static std::pair<qreal, qreal> Span(P v, P a, P b) {
@@ -947,6 +969,141 @@ const Figure kFigures[] = {
      }},
 };
 
+void Canvas::figure(const QRectF& box, void (*draw)(Canvas&)) {
+  p_.save();
+  p_.translate(box.topLeft());
+  p_.scale(box.width() / kWidth, box.height() / kHeight);
+  draw(*this);
+  p_.restore();
+}
+
+const Figure* FindFigure(const QString& name) {
+  for (const Figure& figure : kFigures)
+    if (QString::fromUtf8(figure.name) == name) return &figure;
+  return nullptr;
+}
+
+// --- study cards for printing ----------------------------------------------
+//
+// Card i of an entry whose catalogue file is "cards\s2_e1.jpg" is written as
+// cards/s2_e1#i.jpg. Odd cards are fronts: the entry's figure (its figure
+// (i + 1) / 2 when the entry has several) under its name. Even cards are the
+// backs: card 2 the task, card 4 the answer. A card 3 without an answer is a
+// front whose figure carries the rule to remember, and has no back.
+
+constexpr int kCardWidth = 800;
+constexpr int kCardHeight = 600;
+
+struct CardText {
+  const char* entry;
+  const char* task;
+  const char* answer;  // four cards
+  const char* rule;    // three cards; neither: two
+};
+
+int CardCount(const CardText& card) { return card.answer ? 4 : card.rule ? 3 : 2; }
+
+const CardText kCards[] = {
+    {"s1_e1", "Сколько прямых можно провести через точки A и B? А через каждые две из точек A, B и C?",
+     "Через две точки проходит ровно одна прямая. Через каждые две из трёх точек, не лежащих на одной прямой, — три прямые.",
+     nullptr},
+    {"s1_e2", "Точка C лежит на отрезке AB, AC = 3 см, CB = 5 см, M — середина AB. Найдите AB и CM.",
+     "AB = 3 + 5 = 8 см, AM = 4 см, CM = 4 − 3 = 1 см.", nullptr},
+    {"s1_e3", "Точка B лежит между A и C. Назовите два дополнительных луча с началом B.", nullptr, nullptr},
+    {"s1_e4", "Прямые a и b пересекаются в точке O, α = 40°. Найдите остальные три угла.", nullptr,
+     "Две различные прямые имеют не больше одной общей точки."},
+    {"s1_e5", "Можно ли через точку M провести две разные прямые, параллельные прямой a?",
+     "Нет: через точку вне прямой проходит только одна прямая, параллельная данной.", nullptr},
+    {"s1_e6", "Из точки A к прямой a проведены перпендикуляр AH = 6 и наклонная AM = 10. Найдите проекцию HM.",
+     "HM = √(10² − 6²) = 8.", nullptr},
+    {"s1_e7", "Точка M лежит на серединном перпендикуляре к отрезку AB, MA = 7 см. Найдите MB.", nullptr,
+     "Каждая точка серединного перпендикуляра равноудалена от концов отрезка."},
+    {"s2_e1", "Луч OC делит прямой угол AOB на два угла, ∠AOC = 35°. Найдите ∠COB.", "∠COB = 90° − 35° = 55°.",
+     nullptr},
+    {"s2_e2", "Один из смежных углов равен 70°. Найдите другой.", nullptr, nullptr},
+    {"s2_e3", "Угол 1 равен 40°. Найдите углы 2, 3 и 4.", "∠3 = ∠1 = 40°, ∠2 = ∠4 = 180° − 40° = 140°.", nullptr},
+    {"s2_e4", "Точка M лежит на биссектрисе угла AOB, MK = 5 см. Найдите ML.",
+     "ML = MK = 5 см: точки биссектрисы равноудалены от сторон угла.", nullptr},
+    {"s2_e5", "Прямые a и b параллельны, ∠1 = 65°. Найдите остальные семь углов.", nullptr,
+     "Накрест лежащие и соответственные углы равны, односторонние в сумме дают 180°."},
+    {"s2_e6", "Параллельны ли прямые a и b на рисунке?", "Да: углы 108° и 72° односторонние, их сумма 180°.", nullptr},
+    {"s3_e1", "Стороны треугольника 5, 7 и 9 см. Найдите периметр. Против какой стороны лежит наибольший угол?",
+     nullptr, nullptr},
+    {"s3_e2", "Два угла треугольника равны 50° и 60°. Найдите третий угол.", "180° − 50° − 60° = 70°.", nullptr},
+    {"s3_e3", "∠A = 55°, ∠B = 75°. Найдите внешний угол при вершине C.", "55° + 75° = 130°.", nullptr},
+    {"s3_e4", "Какие элементы отмечены равными? По какому признаку равны треугольники?",
+     "На первом рисунке — по двум сторонам и углу между ними, на втором — по стороне и двум прилежащим углам.",
+     nullptr},
+    {"s3_e5", "В равнобедренном треугольнике ABC угол A при основании равен 40°. Найдите угол B.",
+     "∠B = 180° − 2 · 40° = 100°.", nullptr},
+    {"s3_e6", "Назовите медиану, биссектрису и высоту, проведённые из вершины B.", nullptr,
+     "В равнобедренном треугольнике они совпадают."},
+    {"s3_e7", "Существует ли треугольник со сторонами 3, 4 и 8 см?", "Нет: 3 + 4 < 8.", nullptr},
+    {"s3_e8", "Катеты прямоугольного треугольника 3 и 4. Найдите гипотенузу.", "√(3² + 4²) = 5.", nullptr},
+    {"s4_e1", "Один угол параллелограмма равен 70°. Найдите остальные углы.", "70°, 110° и 110°.", nullptr},
+    {"s4_e2", "Диагонали прямоугольника пересекаются под углом 60°, AC = 10 см. Найдите AB.",
+     "Треугольник AOB равносторонний, AB = AO = 5 см.", nullptr},
+    {"s4_e3", "Диагонали ромба 12 и 16 см. Найдите его сторону.", "√(6² + 8²) = 10 см.", nullptr},
+    {"s4_e4", "Сторона квадрата 4 см. Найдите его диагональ.", nullptr, "Диагонали квадрата равны и перпендикулярны."},
+    {"s4_e5", "В равнобокой трапеции угол при основании 65°. Найдите остальные углы.", nullptr, nullptr},
+    {"s4_e6", "Стороны треугольника 6, 8 и 10 см. Найдите периметр треугольника из его средних линий.",
+     "(6 + 8 + 10) : 2 = 12 см.", nullptr},
+    {"s4_e7", "Основания трапеции 7 и 13 см. Найдите её среднюю линию.", "(7 + 13) : 2 = 10 см.", nullptr},
+    {"s5_e1", "Радиус окружности 6 см. Найдите её диаметр.", nullptr, "Диаметр — наибольшая хорда окружности."},
+    {"s5_e2", "Из точки A проведены касательные AB и AC, AB = 9 см. Найдите AC.",
+     "AC = 9 см: отрезки касательных из одной точки равны.", nullptr},
+    {"s5_e3", "Центральный угол AOB равен 100°. Найдите вписанный угол, опирающийся на ту же дугу.", "50°.",
+     nullptr},
+    {"s5_e4", "Где лежит центр окружности, вписанной в треугольник?", nullptr,
+     "Центр вписанной окружности — точка пересечения биссектрис."},
+    {"s5_e5", "Где лежит центр окружности, описанной около прямоугольного треугольника?", "В середине гипотенузы.",
+     nullptr},
+    {"s5_e6", "Радиус окружности 5 см. Найдите её длину и длину дуги в 60°.", "C = 10π ≈ 31,4 см, дуга 60° ≈ 5,2 см.",
+     nullptr},
+    {"s6_e1", "Стороны прямоугольника 5 и 3. Найдите его площадь.", nullptr, nullptr},
+    {"s6_e2", "Основание параллелограмма 8 см, высота 5 см. Найдите площадь.", "S = 8 · 5 = 40 см².", nullptr},
+    {"s6_e3", "Сторона треугольника 10 см, высота к ней 6 см. Найдите площадь.", "S = 10 · 6 : 2 = 30 см².", nullptr},
+    {"s6_e4", "Основания трапеции 6 и 10 см, высота 4 см. Найдите площадь.", "S = (6 + 10) : 2 · 4 = 32 см².",
+     nullptr},
+    {"s6_e5", "Радиус круга 3 см. Найдите его площадь.", nullptr, "S = πR²."},
+    {"s6_e6", "Найдите площадь треугольника со сторонами 13, 14 и 15.", "p = 21, S = √(21 · 8 · 7 · 6) = 84.",
+     nullptr},
+    {"s7_e1", "AB = 4, BC = 6, A₁B₁ = 6. Найдите коэффициент подобия и B₁C₁.", "k = 1,5, B₁C₁ = 9.", nullptr},
+    {"s7_e2", "MN ∥ AC, BM = 4, MA = 8, AC = 15. Найдите MN.", "MN = 15 · 4 : 12 = 5.", nullptr},
+    {"s7_e3", "Как разделить отрезок AB на три равные части циркулем и линейкой?", nullptr,
+     "Параллельные прямые, отсекающие равные отрезки на одной стороне угла, отсекают равные отрезки и на другой."},
+    {"s7_e4", "Коэффициент подобия двух треугольников 3 : 2. Как относятся их площади?", nullptr, nullptr},
+    {"s7_e5", "Высота CH делит гипотенузу на отрезки 4 и 9. Найдите CH.", "CH = √(4 · 9) = 6.", nullptr},
+    {"s7_e6", "BC = 3, AC = 4. Найдите sin A, cos A и tg A.", "AB = 5, sin A = 3/5, cos A = 4/5, tg A = 3/4.", nullptr},
+};
+
+// Draws card i (from 1) of the entry called title.
+void DrawCard(Canvas& c, const CardText& card, const QString& title, int i) {
+  const int count = CardCount(card);
+  c.frame(QRectF(14, 14, kCardWidth - 28, kCardHeight - 28), kInk, 3);
+  c.block(QRectF(40, 548, 720, 30), QStringLiteral("%1 / %2").arg(i).arg(count), kInk, 18, false,
+          Qt::AlignRight | Qt::AlignVCenter);
+  if (i % 2 == 1) {
+    const QString entry = QString::fromUtf8(card.entry);
+    const Figure* figure = FindFigure(QStringLiteral("%1_%2").arg(entry).arg((i + 1) / 2));
+    if (!figure) figure = FindFigure(entry + QStringLiteral("_1"));
+    c.block(QRectF(40, 26, 720, 78), title, kBlue, title.size() > 32 ? 27 : 34, true);
+    const bool rule = i == 3 && !card.answer;
+    const QRectF box = rule ? QRectF(160, 105, 480, 300) : QRectF(64, 105, 672, 420);
+    if (figure) c.figure(box, figure->draw);
+    if (rule) {
+      c.frame(QRectF(60, 420, 680, 118), kGreen, 2, kFillC);
+      c.block(QRectF(80, 425, 640, 108), QString::fromUtf8(card.rule), kInk, 25);
+    }
+  } else {
+    const bool task = i == 2;
+    c.block(QRectF(40, 40, 720, 60), task ? QStringLiteral("Задача") : QStringLiteral("Ответ"), task ? kRed : kGreen,
+            40, true);
+    c.block(QRectF(70, 120, 660, 380), QString::fromUtf8(task ? card.task : card.answer), kInk, 36);
+    c.block(QRectF(40, 548, 600, 30), title, kBlue, 20, false, Qt::AlignLeft | Qt::AlignVCenter);
+  }
+}
+
 // --- the collection check --------------------------------------------------
 
 QString ReadText(const QString& path, bool* ok) {
@@ -965,11 +1122,27 @@ QString Attribute(const QString& element, const QString& name) {
 
 QString OnDisk(QString name) { return name.replace(QLatin1Char('\\'), QLatin1Char('/')); }
 
-// Problems found; empty when the table, the catalogue and the pages agree.
-QStringList CheckCollection(const QString& stage) {
-  QStringList problems;
+struct CardJob {
+  const CardText* card;
+  QString title;  // the entry's name
+};
+
+struct Collection {
+  QStringList problems;  // empty when the tables, the catalogue and the pages agree
+  std::vector<CardJob> cards;
+};
+
+const CardText* FindCards(const QString& entry) {
+  for (const CardText& card : kCards)
+    if (QString::fromUtf8(card.entry) == entry) return &card;
+  return nullptr;
+}
+
+Collection CheckCollection(const QString& stage) {
+  Collection result;
+  QStringList& problems = result.problems;
   const QDir root(stage);
-  QSet<QString> drawn, catalogued, shown;
+  QSet<QString> drawn, shown, carded;
   for (const Figure& figure : kFigures) {
     const QString name = QString::fromUtf8(figure.name);
     if (drawn.contains(name)) problems << QStringLiteral("picture %1 is drawn twice").arg(name);
@@ -978,19 +1151,36 @@ QStringList CheckCollection(const QString& stage) {
 
   bool ok = false;
   const QString catalogue = ReadText(root.filePath(QStringLiteral("topic.xml")), &ok);
-  if (!ok) return {QStringLiteral("cannot read %1").arg(root.filePath(QStringLiteral("topic.xml")))};
+  if (!ok) return {{QStringLiteral("cannot read %1").arg(root.filePath(QStringLiteral("topic.xml")))}, {}};
+  const QRegularExpression entry(QStringLiteral("<entry>(.*?)</entry>"), QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpression entryName(QStringLiteral("<zetka_name>([^<]*)</zetka_name>"));
   const QRegularExpression zetka(QStringLiteral("<zetka\\s[^>]*>"));
-  for (auto it = zetka.globalMatch(catalogue); it.hasNext();) {
-    const QString element = it.next().captured(0);
+  const QRegularExpression cardFile(QStringLiteral("^cards\\\\(s\\d+_e\\d+)\\.jpg$"));
+  for (auto it = entry.globalMatch(catalogue); it.hasNext();) {
+    const QString body = it.next().captured(1);
+    const QString element = zetka.match(body).captured(0);
     const QString page = Attribute(element, QStringLiteral("html"));
     const QString file = Attribute(element, QStringLiteral("file"));
     bool counted = false;
     const int count = Attribute(element, QStringLiteral("count")).toInt(&counted);
     if (!QFile::exists(root.filePath(OnDisk(page)))) problems << QStringLiteral("topic.xml: no page %1").arg(page);
-    if (!file.startsWith(QStringLiteral("pics\\")) || !counted || count < 1)
-      problems << QStringLiteral("topic.xml: bad pictures in %1").arg(element);
-    for (int n = 1; n <= count; ++n) catalogued.insert(QStringLiteral("%1_%2").arg(file.mid(5)).arg(n));
+    const QString stem = cardFile.match(file).captured(1);
+    const CardText* card = FindCards(stem);
+    if (!card) {
+      problems << QStringLiteral("topic.xml: %1 names no cards of kCards").arg(element);
+      continue;
+    }
+    if (carded.contains(stem)) problems << QStringLiteral("topic.xml: cards %1 belong to two entries").arg(file);
+    carded.insert(stem);
+    if (!counted || count != CardCount(*card))
+      problems << QStringLiteral("topic.xml: %1 has count %2, kCards draws %3")
+                      .arg(file, Attribute(element, QStringLiteral("count")))
+                      .arg(CardCount(*card));
+    result.cards.push_back({card, entryName.match(body).captured(1)});
   }
+  for (const CardText& card : kCards)
+    if (!carded.contains(QString::fromUtf8(card.entry)))
+      problems << QStringLiteral("cards %1 are drawn but not in topic.xml").arg(QString::fromUtf8(card.entry));
 
   const QDir pages(root.filePath(QStringLiteral("pages")));
   const QRegularExpression picture(QStringLiteral("<img\\s[^>]*src=\"\\.\\./pics/([^\"]+)\\.jpg\""));
@@ -1010,11 +1200,15 @@ QStringList CheckCollection(const QString& stage) {
     missing.sort();
     for (const QString& name : missing) problems << QStringLiteral("picture %1 %2").arg(name, QString::fromUtf8(what));
   };
-  compare(catalogued, drawn, "is in topic.xml but not drawn");
   compare(shown, drawn, "is shown by a page but not drawn");
-  compare(drawn, catalogued, "is drawn but not in topic.xml");
-  compare(catalogued, shown, "is in topic.xml but no page shows it");
-  return problems;
+  compare(drawn, shown, "is drawn but no page shows it");
+  return result;
+}
+
+bool WriteJpeg(const QImage& image, const QString& path) {
+  const std::optional<QByteArray> jpeg = tobrina::JpegFromBitmap(image, kQuality);
+  QFile file(path);
+  return jpeg && file.open(QIODevice::WriteOnly) && file.write(*jpeg) == jpeg->size() && file.flush();
 }
 
 void Fail(const QString& message) { std::fprintf(stderr, "tobrina-drawpics: %s\n", message.toLocal8Bit().constData()); }
@@ -1031,15 +1225,17 @@ int main(int argc, char** argv) {
   }
   const QString stage = args.at(1);
 
-  const QStringList problems = CheckCollection(stage);
-  for (const QString& problem : problems) Fail(problem);
-  if (!problems.isEmpty()) return 1;
+  const Collection collection = CheckCollection(stage);
+  for (const QString& problem : collection.problems) Fail(problem);
+  if (!collection.problems.isEmpty()) return 1;
 
   const QDir pics(QDir(stage).filePath(QStringLiteral("pics")));
-  if (!pics.mkpath(QStringLiteral("."))) {
-    Fail(QStringLiteral("cannot create %1").arg(pics.path()));
-    return 1;
-  }
+  const QDir cards(QDir(stage).filePath(QStringLiteral("cards")));
+  for (const QDir& dir : {pics, cards})
+    if (!dir.mkpath(QStringLiteral("."))) {
+      Fail(QStringLiteral("cannot create %1").arg(dir.path()));
+      return 1;
+    }
   for (const Figure& figure : kFigures) {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(kPaper);
@@ -1048,12 +1244,24 @@ int main(int argc, char** argv) {
       figure.draw(canvas);
     }
     const QString path = pics.filePath(QString::fromUtf8(figure.name) + QStringLiteral(".jpg"));
-    const std::optional<QByteArray> jpeg = tobrina::JpegFromBitmap(image, kQuality);
-    QFile file(path);
-    if (!jpeg || !file.open(QIODevice::WriteOnly) || file.write(*jpeg) != jpeg->size() || !file.flush()) {
+    if (!WriteJpeg(image, path)) {
       Fail(QStringLiteral("cannot write %1").arg(path));
       return 1;
     }
   }
+  for (const CardJob& job : collection.cards)
+    for (int i = 1; i <= CardCount(*job.card); ++i) {
+      QImage image(kCardWidth, kCardHeight, QImage::Format_RGB32);
+      image.fill(kPaper);
+      {
+        Canvas canvas(image);
+        DrawCard(canvas, *job.card, job.title, i);
+      }
+      const QString path = cards.filePath(QStringLiteral("%1#%2.jpg").arg(QString::fromUtf8(job.card->entry)).arg(i));
+      if (!WriteJpeg(image, path)) {
+        Fail(QStringLiteral("cannot write %1").arg(path));
+        return 1;
+      }
+    }
   return 0;
 }
