@@ -122,6 +122,10 @@ QString FormatCaption(const QString& format, std::initializer_list<double> value
 
 }  // namespace
 
+QPoint PageNumberPlace(int textWidth, double printScale, int pageWidth) {
+  return {pageWidth - RoundHalfEven(textWidth * printScale) - 5, RoundHalfEven(30 * printScale) + 10};
+}
+
 // --- the status window -----------------------------------------------------------
 
 TPrnStatusForm::TPrnStatusForm(QWidget* owner, const TextFont* font) : QDialog(owner) {
@@ -713,11 +717,11 @@ void TfrmPreviewForm::DrawPageNumber(QPainter& canvas, int page, int width) {
   canvas.setPen(Qt::black);
   const QString text = QString::number(page);
   const QFontMetrics metrics(font, canvas.device());
-  const int x = width - RoundHalfEven(metrics.horizontalAdvance(text) * scale) - 5;
-  const int y = RoundHalfEven(30 * scale) + 10;
+  const int textWidth = metrics.horizontalAdvance(text);
+  const QPoint place = PageNumberPlace(textWidth, scale, width);
   // Right-aligned: x is where the text ends; y is its top.
-  canvas.drawText(QRect(x - metrics.horizontalAdvance(text), y, metrics.horizontalAdvance(text), metrics.height()),
-                  Qt::AlignRight | Qt::AlignTop, text);
+  canvas.drawText(QRect(place.x() - textWidth, place.y(), textWidth, metrics.height()), Qt::AlignRight | Qt::AlignTop,
+                  text);
 }
 
 void TfrmPreviewForm::Orient() {

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QJsonObject>
+#include <QPoint>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -29,6 +30,10 @@ class TSkLabel;
 class TSkScrollBox;
 class TfrmPreviewForm;
 struct RHelpAction;
+
+// Where a page number of the given text width ends (x) and starts from the
+// top (y) on a page of that width at the print scale; halves round to even.
+QPoint PageNumberPlace(int textWidth, double printScale, int pageWidth);
 
 // The modal status window of recording and printing: one line of progress
 // and "Отмена". The operation starts from a posted event inside the window's
