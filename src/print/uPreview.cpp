@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
@@ -402,6 +403,23 @@ void TfrmPreviewForm::StartState() {
 }
 
 void TfrmPreviewForm::showEvent(QShowEvent* event) {
+  // Unless the description places it, the preview opens centred on its
+  // owner (or the screen), kept on that screen.
+  if (!placed_) {
+    placed_ = true;
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect around = owner ? owner->frameGeometry() : screen ? screen->availableGeometry() : QRect();
+    QRect r = geometry();
+    if (!leftGiven) r.moveLeft(around.center().x() - r.width() / 2);
+    if (!topGiven) r.moveTop(around.center().y() - r.height() / 2);
+    if (screen) {
+      const QRect area = screen->availableGeometry();
+      if (!leftGiven) r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
+      if (!topGiven) r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
+    }
+    move(r.topLeft());
+  }
   TSkForm::showEvent(event);
   LayoutPages();
   SetPage(0);

@@ -186,6 +186,7 @@ class TfrmPreviewForm final : public TSkForm {
   QString numberFormat_, zoomFormat_, zoomPrintFormat_;
   bool cancelled_ = false;
   bool closed_ = false;
+  bool placed_ = false;
   bool dragging_ = false;
   int pressX_ = 0, pressY_ = 0;
 };
