@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <memory>
+#include <set>
 
 #include "controls/skPanel.h"
 #include "controls/skSimple.h"
@@ -68,6 +69,15 @@ QString LongPage() {
   QString html = "<html><body>";
   for (int i = 0; i < 200; ++i) html += QString("<p>Абзац %1 длинного документа для просмотра.</p>").arg(i);
   return html + "</body></html>";
+}
+
+int PdfPages(const QString& file) {
+  QProcess info;
+  info.start("pdfinfo", {file});
+  if (!info.waitForFinished(30000)) return -1;
+  const QRegularExpression pages("^Pages:\\s+(\\d+)", QRegularExpression::MultilineOption);
+  const auto match = pages.match(QString::fromLocal8Bit(info.readAllStandardOutput()));
+  return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 class Preview : public PackTest {
@@ -272,14 +282,19 @@ TEST_F(Preview, PrintZoomStepsAndStops) {
 
 TEST_F(Preview, FitModesGoBackToOnePage) {
   TfrmPreviewForm& f = open(LongPage());
+  // As the user picks an item: the list runs its action.
+  auto pick = [&](int index) {
+    f.zoomList()->setCurrentIndex(index);
+    emit f.zoomList()->activated(index);
+  };
   struct Row {
     const char* what;
     std::function<void()> fit;
     const char* fitDown;
   };
   const Row rows[] = {
-      {"zoom list: whole page", [&] { f.zoomList()->setCurrentIndex(0), run("zoom"); }, "fit_page"},
-      {"zoom list: page width", [&] { f.zoomList()->setCurrentIndex(1), run("zoom"); }, "fit_width_page"},
+      {"zoom list: whole page", [&] { pick(0); }, "fit_page"},
+      {"zoom list: page width", [&] { pick(1); }, "fit_width_page"},
       {"button: whole page", [&] { run("fit_page"); }, "fit_page"},
       {"button: page width", [&] { run("fit_width_page"); }, "fit_width_page"},
   };
@@ -382,6 +397,18 @@ TEST(PageNumberPlace, RoundsHalvesToTheEvenNeighbour) {
   for (const Row& row : rows) EXPECT_EQ(PageNumberPlace(row.textWidth, row.scale, 1000), row.expected) << row.what;
 }
 
+TEST_F(Preview, TheStatusWindowShowsThePageBeingRecorded) {
+  view->setHtml(LongPage());
+  TMetaFilePrinter recorder;
+  recorder.UseMetrics(A4());
+  TPrnStatusForm status(nullptr);
+  EXPECT_EQ(status.label()->text(), "XXXXXXXX");
+  EXPECT_FALSE(status.FormatPages(*view, recorder));
+  ASSERT_GE(recorder.PageCount(), 3);
+  EXPECT_EQ(status.label()->text(), QString("Номер страницы %1").arg(recorder.PageCount()));
+  EXPECT_FALSE(view->pageProgress);
+}
+
 TEST_F(Preview, CancelWhileRecordingAtTheStartCancelsThePreview) {
   ui->onModal = [](QWidget* w) {
     if (auto* status = qobject_cast<TPrnStatusForm*>(w)) status->cancelButton()->click();
@@ -390,15 +417,6 @@ TEST_F(Preview, CancelWhileRecordingAtTheStartCancelsThePreview) {
   EXPECT_TRUE(f.cancelled());
   EXPECT_LE(f.recorder().PageCount(), 1);
   EXPECT_FALSE(view->pageProgress) << "the progress hook is removed";
-}
-
-int PdfPages(const QString& file) {
-  QProcess info;
-  info.start("pdfinfo", {file});
-  if (!info.waitForFinished(30000)) return -1;
-  const QRegularExpression pages("^Pages:\\s+(\\d+)", QRegularExpression::MultilineOption);
-  const auto match = pages.match(QString::fromLocal8Bit(info.readAllStandardOutput()));
-  return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 TEST_F(Preview, SavePdfWritesEveryPage) {
@@ -412,6 +430,51 @@ TEST_F(Preview, SavePdfWritesEveryPage) {
   run("save_pdf");
   ASSERT_TRUE(QFile::exists(pdf)) << ui->texts().join('|').toStdString();
   EXPECT_EQ(PdfPages(pdf), expected);
+}
+
+// The print dialog's choice reaches the file it points the printer to.
+TEST_F(Preview, PrintSelectPrintsTheChosenRange) {
+  if (DefaultPrinterDevice().isEmpty()) {
+    if (qgetenv("TOBRINA_EXPECT_PRINTER") == "1") FAIL() << "no default printer";
+    GTEST_SKIP() << "no printer";
+  }
+  TfrmPreviewForm& f = open(LongPage());
+  const QString pdf = temp.file("chosen.pdf");
+  ui->printToFile = pdf;
+  ui->printAnswers = {PrintPages{true, 2, 3}};
+  run("print_select");
+  ASSERT_EQ(ui->printRequests.size(), 1u);
+  const PrintDialogRequest& request = ui->printRequests.front();
+  EXPECT_EQ(request.min, 1);
+  EXPECT_EQ(request.max, 9999);
+  EXPECT_EQ(request.first, 1);
+  EXPECT_EQ(request.last, f.recorder().PageCount());
+  EXPECT_EQ(PdfPages(pdf), 2);
+  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
+}
+
+// Odd and even pages go one page a run, through one status window.
+TEST_F(Preview, OddAndEvenPagesPrintOnePageARun) {
+  if (DefaultPrinterDevice().isEmpty()) {
+    if (qgetenv("TOBRINA_EXPECT_PRINTER") == "1") FAIL() << "no default printer";
+    GTEST_SKIP() << "no printer";
+  }
+  TfrmPreviewForm& f = open(LongPage());
+  const int count = f.recorder().PageCount();
+  ASSERT_GE(count, 3);
+  struct Row {
+    const char* word;
+    int runs;
+  };
+  const Row rows[] = {{"print_no_event", (count + 1) / 2}, {"print_event", count / 2}};
+  for (const Row& row : rows) {
+    std::vector<QWidget*> windows;
+    ui->onModal = [&](QWidget* w) { windows.push_back(w); };
+    run(row.word);
+    EXPECT_EQ(int(windows.size()), row.runs) << row.word;
+    EXPECT_EQ(std::set<QWidget*>(windows.begin(), windows.end()).size(), 1u) << "one status window";
+    EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
+  }
 }
 
 TEST_F(Preview, AnUnknownWordShowsTheWholeAction) {
