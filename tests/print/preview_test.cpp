@@ -409,6 +409,19 @@ TEST_F(Preview, TheStatusWindowShowsThePageBeingRecorded) {
   EXPECT_FALSE(view->pageProgress);
 }
 
+// Without a printer the recorder cannot start: the status window reports
+// it and the run counts as cancelled.
+TEST_F(Preview, AFailureWhileRecordingIsReported) {
+  if (!DefaultPrinterDevice().isEmpty()) GTEST_SKIP() << "needs a machine without a printer";
+  view->setHtml(LongPage());
+  TMetaFilePrinter recorder;
+  TPrnStatusForm status(nullptr);
+  EXPECT_TRUE(status.FormatPages(*view, recorder));
+  EXPECT_EQ(recorder.PageCount(), 0);
+  EXPECT_TRUE(status.PrintPages(*view, 1, 2));
+  EXPECT_EQ(ui->texts(), QStringList({"Принтер не доступен", "Printer selected is not valid"}));
+}
+
 TEST_F(Preview, CancelWhileRecordingAtTheStartCancelsThePreview) {
   ui->onModal = [](QWidget* w) {
     if (auto* status = qobject_cast<TPrnStatusForm*>(w)) status->cancelButton()->click();
