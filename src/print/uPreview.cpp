@@ -321,7 +321,6 @@ TfrmPreviewForm::TfrmPreviewForm(QWidget* owner, TSkHtml& view, const TPrinterMe
   secondBox_->setObjectName(QStringLiteral("SecondPage"));
   secondBox_->setGeometry(260, 32, 209, 265);
   secondBox_->hide();
-  if (scrollBox_) scrollBox_->installEventFilter(this);
 
   cancelled_ = Reformat();
 
@@ -338,7 +337,6 @@ TfrmPreviewForm::TfrmPreviewForm(QWidget* owner, TSkHtml& view, const TPrinterMe
 TfrmPreviewForm::~TfrmPreviewForm() {
   OnClose();
   resizeCallback = nullptr;
-  if (scrollBox_) scrollBox_->removeEventFilter(this);
   delete firstBox_.data();
   delete secondBox_.data();
   delete pageArea_.data();
@@ -347,7 +345,8 @@ TfrmPreviewForm::~TfrmPreviewForm() {
 }
 
 bool TfrmPreviewForm::eventFilter(QObject* watched, QEvent* event) {
-  // The scroll box follows the window after the window's own resize.
+  // Every window sees the application's events; the scroll box follows the
+  // window after the window's own resize.
   if (watched == scrollBox_ && event->type() == QEvent::Resize) LayoutPages();
   return TSkForm::eventFilter(watched, event);
 }
