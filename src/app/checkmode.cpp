@@ -29,6 +29,7 @@
 #include "platform/codepage.h"
 #include "platform/uiservices.h"
 #include "platform/userstore.h"
+#include "print/uPreview.h"
 
 namespace tobrina {
 namespace {
@@ -99,7 +100,8 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
   std::unique_ptr<TSkStract> ownInterpreter;
   TSkStract* interpreter = nullptr;
   TfrmMain* mainWindow = nullptr;
-  std::unique_ptr<TfrmMain> owner;  // the search window's
+  std::unique_ptr<TfrmMain> owner;  // the search window's, the preview's
+  TfrmPreviewForm* preview = nullptr;
   if (file == u"struct_main.txt") {
     ClosePack();  // the main window opens the pack itself, as at start-up
     auto main = std::make_unique<TfrmMain>();
@@ -111,6 +113,16 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
     owner = std::make_unique<TfrmMain>();
     mainWindow = owner.get();
     interpreter = owner->findWindow()->interpreter();
+  } else if (file == u"struct_print.txt") {
+    // The preview of the contents page, recorded for the default printer
+    // or, without one, for an A4 sheet at 300 dpi.
+    ClosePack();
+    owner = std::make_unique<TfrmMain>();
+    const TPrinterMetrics a4{300, 300, 2480, 3508, 50, 50, 2380, 3408};
+    auto made = std::make_unique<TfrmPreviewForm>(nullptr, *owner->html, SelectedPrinter() ? nullptr : &a4);
+    preview = made.get();
+    interpreter = preview->interpreter();
+    window = std::move(made);
   } else {
     window = std::make_unique<TfrmFORM>();
     ownInterpreter = std::make_unique<TSkStract>(window.get(), file);
@@ -196,6 +208,10 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
                      {QStringLiteral("objects"), objects},
                      {QStringLiteral("messages"), messages},
                      {QStringLiteral("handed_over"), handedOver}};
+  if (preview) {
+    const QJsonObject state = preview->CheckState();
+    for (auto it = state.begin(); it != state.end(); ++it) report[it.key()] = it.value();
+  }
   if (mainWindow) {
     report[QStringLiteral("history_position")] = mainWindow->history().position();
     report[QStringLiteral("history_count")] = int(mainWindow->history().items().size());

@@ -16,6 +16,8 @@
 #include "html/skHTML.h"
 #include "pack/gPack.h"
 #include "print/uMetaFilePrinter.h"
+#include "print/uPreview.h"
+#include "pack/gSystem.h"
 #include "platform/disk.h"
 #include "platform/uiservices.h"
 
@@ -84,6 +86,13 @@ void PrintHtmlView(TSkHtml& view) {
   } catch (...) {
     if (busy) BusyCursor(false);
   }
+}
+
+void PreviewHtmlView(QWidget* owner, TSkHtml& view) {
+  if (NoPrinter(QStringLiteral("Принтер не найден."))) return;
+  auto window = std::make_unique<TfrmPreviewForm>(owner, view);
+  if (!window->cancelled()) Ui().runModal(window.get());
+  window->close();
 }
 
 bool PrintViewPages(TSkHtml& view, TvwPrinter& printer, int first, int last) {

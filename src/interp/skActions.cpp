@@ -128,6 +128,9 @@ void HtmlLoad(TSkStract& s, const RCommand&, const QString& a1, const QString& a
 void HtmlPrint(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
   if (TSkHtml* v = s.GetHtml(a1)) PrintHtmlView(*v);
 }
+void HtmlPreview(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
+  if (TSkHtml* v = s.GetHtml(a1)) PreviewHtmlView(s.window(), *v);
+}
 void HtmlGoTop(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
   if (TSkHtml* v = s.GetHtml(a1)) v->SetPagePosition(0);
 }
@@ -205,6 +208,7 @@ const CommandEntry kCommands[] = {
     {"html_sel_all", HtmlSelAll},
     {"html_load", HtmlLoad},
     {"html_print", HtmlPrint},
+    {"html_preview", HtmlPreview},
     {"html_go_top", HtmlGoTop},
     {"html_go_history", HtmlGoHistory},
     {"label", Label},

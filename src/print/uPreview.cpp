@@ -1,0 +1,795 @@
+#include "print/uPreview.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cfenv>
+#include <cmath>
+#include <limits>
+
+#include "controls/skPanel.h"
+#include "controls/skSimple.h"
+#include "html/skHTML.h"
+#include "html/skHtmlHelpers.h"
+#include "interp/skCommand.h"
+#include "interp/skUseStract.h"
+#include "platform/uiservices.h"
+
+namespace tobrina {
+namespace {
+
+const QString kDescription = QStringLiteral("struct_print.txt");
+
+// The status window's private messages: record the pages, print a range.
+constexpr int kRecordMessage = QEvent::User + 46;
+constexpr int kPrintMessage = QEvent::User + 47;
+
+// "All pages" of the print dialog.
+constexpr int kHighestPage = 9999;
+
+// Button groups of the tool bar: pressing one releases the others of its group.
+constexpr int kPageCountGroup = 7201;
+constexpr int kFitGroup = 7202;
+constexpr int kMouseModeGroup = 7203;
+
+struct ZoomItem {
+  const char16_t* text;
+  double scale;  // 0: computed
+};
+// Index 0 fits the whole page, 1 the width, 2 keeps the zoom as it is.
+const ZoomItem kZoomItems[] = {
+    {u"Страница целиком", 0}, {u"По ширине страницы", 0}, {u"Вручную", 0}, {u"25%", 0.25},
+    {u"50%", 0.5},            {u"75%", 0.75},             {u"100%", 1.0},  {u"125%", 1.25},
+    {u"150%", 1.5},           {u"200%", 2.0},             {u"300%", 3.0},  {u"400%", 4.0},
+};
+constexpr int kZoomCount = int(std::size(kZoomItems));
+constexpr int kZoomFitPage = 0;
+constexpr int kZoomFitWidth = 1;
+constexpr int kZoomManual = 2;
+
+// Halves go to the even neighbour.
+int RoundHalfEven(double value) {
+  const int mode = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  const double r = std::nearbyint(value);
+  std::fesetround(mode);
+  return int(r);
+}
+
+QString FormatNumber(double value, QChar conversion, int precision) {
+  if (conversion == u'd') return QString::number(qint64(std::trunc(value)));
+  if (conversion == u'f') return QString::number(value, 'f', precision < 0 ? 2 : precision);
+  return QString::number(value, 'g', precision < 0 ? 15 : precision);
+}
+
+// The label captions are format texts ("Страница %d из %d", "%g"): each
+// conversion (%d, %f, %g, %s, with an optional ".N" precision) takes the next
+// value; "%%" is a percent sign. A text without conversions gets the values
+// appended, so the number is never lost.
+QString FormatCaption(const QString& format, std::initializer_list<double> values) {
+  QString out;
+  auto next = values.begin();
+  bool used = false;
+  for (qsizetype i = 0; i < format.size(); ++i) {
+    const QChar c = format[i];
+    if (c != u'%' || i + 1 >= format.size()) {
+      out += c;
+      continue;
+    }
+    if (format[i + 1] == u'%') {
+      out += u'%';
+      ++i;
+      continue;
+    }
+    qsizetype j = i + 1;
+    while (j < format.size() && (format[j].isDigit() || format[j] == u'-')) ++j;
+    int precision = -1;
+    if (j < format.size() && format[j] == u'.') {
+      qsizetype k = j + 1;
+      while (k < format.size() && format[k].isDigit()) ++k;
+      precision = format.mid(j + 1, k - j - 1).toInt();
+      j = k;
+    }
+    if (j >= format.size()) {
+      out += format.mid(i);
+      break;
+    }
+    const QChar conversion = format[j].toLower();
+    if (conversion != u'd' && conversion != u'f' && conversion != u'g' && conversion != u's' &&
+        conversion != u'n' && conversion != u'e') {
+      out += format.mid(i, j - i + 1);
+      i = j;
+      continue;
+    }
+    used = true;
+    if (next != values.end()) out += FormatNumber(*next++, conversion == u'n' ? u'f' : conversion, precision);
+    i = j;
+  }
+  if (!used)
+    for (double v : values) out += (out.isEmpty() ? QString() : QStringLiteral(" ")) + FormatNumber(v, u'g', -1);
+  return out;
+}
+
+}  // namespace
+
+QPoint PageNumberPlace(int textWidth, double printScale, int pageWidth) {
+  return {pageWidth - RoundHalfEven(textWidth * printScale) - 5, RoundHalfEven(30 * printScale) + 10};
+}
+
+// --- the status window -----------------------------------------------------------
+
+TPrnStatusForm::TPrnStatusForm(QWidget* owner, const TextFont* font) : QDialog(owner) {
+  setWindowTitle(QStringLiteral("Статус"));
+  setFixedSize(249, 100);
+  label_ = new QLabel(QStringLiteral("XXXXXXXX"), this);
+  label_->setGeometry(8, 24, 233, 13);
+  label_->setAlignment(Qt::AlignCenter);
+  if (font) {
+    label_->setFont(font->font);
+    QPalette palette = label_->palette();
+    palette.setColor(QPalette::WindowText, font->color);
+    label_->setPalette(palette);
+    label_->setGeometry(8, 24 - std::max(0, label_->sizeHint().height() - 13) / 2, 233,
+                        std::max(13, label_->sizeHint().height()));
+  }
+  cancel_ = new QPushButton(QStringLiteral("Отмена"), this);
+  cancel_->setGeometry(87, 56, 75, 25);
+  connect(cancel_, &QPushButton::clicked, this, &TPrnStatusForm::reject);
+}
+
+TPrnStatusForm::~TPrnStatusForm() {
+  if (view_) view_->pageProgress = nullptr;
+}
+
+void TPrnStatusForm::reject() {
+  // While an operation runs, cancel only raises the stop flag; the window
+  // closes when the operation returns.
+  if (running_ || pending_) {
+    cancelPressed_ = true;
+    return;
+  }
+  cancelPressed_ = true;
+  QDialog::reject();
+}
+
+bool TPrnStatusForm::Run(TSkHtml& view, int message, std::function<void()> operation) {
+  view_ = &view;
+  operation_ = std::move(operation);
+  message_ = message;
+  pending_ = true;
+  cancelPressed_ = false;
+  failed_ = false;
+  view.pageProgress = [this](int page) { Progress(page); };
+  const auto unhook = qScopeGuard([this] {
+    if (view_) view_->pageProgress = nullptr;
+  });
+  QCoreApplication::postEvent(this, new QEvent(QEvent::Type(message)));
+  Ui().runModal(this);
+  QCoreApplication::removePostedEvents(this, message);
+  // UI services that run no modal loop never delivered the message.
+  if (pending_) Execute();
+  return cancelPressed_ || failed_;
+}
+
+bool TPrnStatusForm::FormatPages(TSkHtml& view, TMetaFilePrinter& recorder) {
+  return Run(view, kRecordMessage, [&view, &recorder] { view.PrintTo(recorder); });
+}
+
+bool TPrnStatusForm::PrintPages(TSkHtml& view, int from, int to) {
+  return Run(view, kPrintMessage, [&view, from, to] {
+    TvwPrinter printer;
+    PrintViewPages(view, printer, from, to);
+  });
+}
+
+bool TPrnStatusForm::PrintPagesOn(TSkHtml& view, TvwPrinter& printer, int from, int to) {
+  return Run(view, kPrintMessage, [&view, &printer, from, to] { PrintViewPages(view, printer, from, to); });
+}
+
+void TPrnStatusForm::customEvent(QEvent* event) {
+  if (event->type() != QEvent::Type(message_) || !pending_) return QDialog::customEvent(event);
+  Execute();
+  // After a failure the window stays until the user closes it.
+  if (!failed_) accept();
+}
+
+void TPrnStatusForm::Execute() {
+  pending_ = false;
+  running_ = true;
+  try {
+    if (operation_) operation_();
+  } catch (const PrinterError& error) {
+    failed_ = true;
+    running_ = false;
+    ShowThemedMessage(error.text);
+  }
+  running_ = false;
+}
+
+void TPrnStatusForm::Progress(int page) {
+  label_->setText(page == 0 ? QStringLiteral("Форматирование") : QStringLiteral("Номер страницы ") + QString::number(page));
+  if (isVisible()) {
+    label_->repaint();
+    // Lets the cancel button be pressed between pages.
+    QCoreApplication::processEvents();
+  }
+  if (cancelPressed_ && view_) view_->StopPrinting();
+}
+
+// --- the go-to-page dialog -------------------------------------------------------
+
+TGoPageForm::TGoPageForm(QWidget* owner, int pageCount, int current, const TextFont* font) : QDialog(owner) {
+  setWindowTitle(QStringLiteral("Перейти на страницу"));
+  auto* label = new QLabel(QStringLiteral("Перейти на страницу"), this);
+  if (font) label->setFont(font->font);
+  pageNum_ = new QSpinBox(this);
+  pageNum_->setObjectName(QStringLiteral("PageNum"));
+  pageNum_->setRange(1, std::max(1, pageCount));
+  pageNum_->setValue(current);
+  pageNum_->installEventFilter(this);
+  ok_ = new QPushButton(QStringLiteral("Ok"), this);
+  ok_->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  auto* row = new QHBoxLayout;
+  row->addWidget(label);
+  row->addWidget(pageNum_);
+  layout->addLayout(row);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+}
+
+bool TGoPageForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == pageNum_ && event->type() == QEvent::FocusIn)
+    QTimer::singleShot(0, pageNum_, &QAbstractSpinBox::selectAll);
+  return QDialog::eventFilter(watched, event);
+}
+
+// --- page boxes --------------------------------------------------------------------
+
+TPageBox::TPageBox(QWidget* parent, TfrmPreviewForm& form, int offset, bool mouse)
+    : QWidget(parent), form_(form), offset_(offset), mouse_(mouse) {
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, p.color(QPalette::Base));
+  setPalette(p);
+}
+
+void TPageBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  form_.PaintPage(painter, size(), form_.CurrentPage + offset_);
+}
+
+void TPageBox::mousePressEvent(QMouseEvent* event) {
+  if (mouse_) form_.PagePress(event->button(), event->buttons(), event->pos().x(), event->pos().y());
+}
+
+void TPageBox::mouseMoveEvent(QMouseEvent* event) {
+  if (mouse_) form_.PageMove(event->pos().x(), event->pos().y());
+}
+
+void TPageBox::mouseReleaseEvent(QMouseEvent*) {
+  if (mouse_) form_.PageRelease();
+}
+
+// --- the preview window ------------------------------------------------------------
+
+TfrmPreviewForm::TfrmPreviewForm(QWidget* owner, TSkHtml& view, const TPrinterMetrics* metrics)
+    : TSkForm(owner), view_(&view), recorder_(std::make_unique<TMetaFilePrinter>()) {
+  setObjectName(QStringLiteral("frmPreview"));
+  setWindowTitle(QStringLiteral("Предварительный просмотр"));
+  resize(783, 540);
+  if (metrics) recorder_->UseMetrics(*metrics);
+
+  interpreter_ = std::make_unique<TSkStract>(this, kDescription);
+  interpreter_->OnWindowAction = [this](const RHelpAction& r) { PreviewAction(r); };
+  interpreter_->OnUnknownObject = [](QWidget*, const QString& name, const QStringList&, const QString&) {
+    ShowPlainMessage(QStringLiteral("Неизвестный контрол:") + name);
+  };
+  interpreter_->LoadDescription();
+
+  scrollBox_ = interpreter_->GetScrollBox(QStringLiteral("ScrollBox"));
+  QWidget* host = scrollBox_ ? scrollBox_->area() : static_cast<QWidget*>(this);
+  pageArea_ = new QWidget(host);
+  pageArea_->setObjectName(QStringLiteral("PageArea"));
+  pageArea_->setAutoFillBackground(true);
+  QPalette shadow = pageArea_->palette();
+  shadow.setColor(QPalette::Window, shadow.color(QPalette::Dark));
+  pageArea_->setPalette(shadow);
+  pageArea_->setGeometry(0, 0, 553, 353);
+  pageArea_->show();
+  firstBox_ = new TPageBox(pageArea_, *this, 0, true);
+  firstBox_->setObjectName(QStringLiteral("FirstPage"));
+  firstBox_->setGeometry(44, 32, 209, 265);
+  secondBox_ = new TPageBox(pageArea_, *this, 1, false);
+  secondBox_->setObjectName(QStringLiteral("SecondPage"));
+  secondBox_->setGeometry(260, 32, 209, 265);
+  secondBox_->hide();
+
+  cancelled_ = Reformat();
+
+  FindObjects();
+  StartState();
+  movableByBody = true;
+  resizeCallback = [this](int, int) { LayoutPages(); };
+  LayoutPages();
+  SetPage(0);
+  UpdatePageButtons();
+  ShowPrintZoom();
+}
+
+TfrmPreviewForm::~TfrmPreviewForm() {
+  OnClose();
+  resizeCallback = nullptr;
+  delete firstBox_.data();
+  delete secondBox_.data();
+  delete pageArea_.data();
+  interpreter_.reset();
+  recorder_.reset();
+}
+
+bool TfrmPreviewForm::eventFilter(QObject* watched, QEvent* event) {
+  // Every window sees the application's events; the scroll box follows the
+  // window after the window's own resize.
+  if (watched == scrollBox_ && event->type() == QEvent::Resize) LayoutPages();
+  return TSkForm::eventFilter(watched, event);
+}
+
+TSkSpeedButton* TfrmPreviewForm::button(const QString& word) const {
+  return interpreter_ ? interpreter_->FindSpeedButtonByAction(word, QString()) : nullptr;
+}
+
+void TfrmPreviewForm::FindObjects() {
+  TSkStract& s = *interpreter_;
+  zoomList_ = s.FindComboByAction(QStringLiteral("zoom"));
+  pageList_ = s.FindComboByAction(QStringLiteral("select_page"));
+  labelNumber_ = s.FindQuiet<TSkLabel>(QStringLiteral("label_number"), Kind::Label);
+  labelZoom_ = s.FindQuiet<TSkLabel>(QStringLiteral("label_zoom"), Kind::Label);
+  labelZoomPrint_ = s.FindQuiet<TSkLabel>(QStringLiteral("label_zoom_print"), Kind::Label);
+  if (labelNumber_) numberFormat_ = labelNumber_->wideCaption();
+  if (labelZoom_) zoomFormat_ = labelZoom_->wideCaption();
+  if (labelZoomPrint_) zoomPrintFormat_ = labelZoomPrint_->wideCaption();
+}
+
+void TfrmPreviewForm::StartState() {
+  auto group = [this](const char16_t* word, int number, bool down) {
+    if (TSkSpeedButton* b = button(QString::fromUtf16(word))) {
+      b->setGroup(number);
+      b->setDown(down);
+    }
+  };
+  group(u"one_page", kPageCountGroup, true);
+  group(u"two_page", kPageCountGroup, false);
+  group(u"fit_page", kFitGroup, false);
+  group(u"fit_width_page", kFitGroup, false);
+  group(u"zoom_page", kMouseModeGroup, true);
+  group(u"move_page", kMouseModeGroup, false);
+  for (const char16_t* word : {u"num_page", u"print_zoom", u"orient_page"}) {
+    if (TSkSpeedButton* b = button(QString::fromUtf16(word))) {
+      b->setCheckable(true);
+      b->setDown(false);
+    }
+  }
+  if (zoomList_) {
+    zoomList_->clear();
+    zoomList_->values.clear();
+    for (const ZoomItem& item : kZoomItems) zoomList_->AddComboItem(QString::fromUtf16(item.text), QString());
+    zoomList_->setReadOnly(true);
+    zoomList_->setCurrentIndex(kZoomFitPage);
+  }
+  if (pageList_) {
+    pageList_->setReadOnly(true);
+    pageList_->setToolTipDuration(-1);
+  }
+  PrintZoomOn = false;
+  SetModeCursor(NamedCursor(kCursorZoom));
+}
+
+void TfrmPreviewForm::showEvent(QShowEvent* event) {
+  // Unless the description places it, the preview opens centred on its
+  // owner (or the screen), kept on that screen.
+  if (!placed_) {
+    placed_ = true;
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect around = owner ? owner->frameGeometry() : screen ? screen->availableGeometry() : QRect();
+    QRect r = geometry();
+    if (!leftGiven) r.moveLeft(around.center().x() - r.width() / 2);
+    if (!topGiven) r.moveTop(around.center().y() - r.height() / 2);
+    if (screen) {
+      const QRect area = screen->availableGeometry();
+      if (!leftGiven) r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
+      if (!topGiven) r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
+    }
+    move(r.topLeft());
+  }
+  TSkForm::showEvent(event);
+  LayoutPages();
+  SetPage(0);
+  UpdatePageButtons();
+  ShowPrintZoom();
+  if (interpreter_)
+    for (QObject* b : interpreter_->registry(Kind::SpeedButton)) static_cast<QWidget*>(b)->update();
+}
+
+void TfrmPreviewForm::closeEvent(QCloseEvent* event) {
+  OnClose();
+  TSkForm::closeEvent(event);
+}
+
+void TfrmPreviewForm::OnClose() {
+  if (closed_) return;
+  closed_ = true;
+  // Landscape is the printer's own setting: it would outlive the preview.
+  if (recorder_ && recorder_->Orientation() == 1) {
+    recorder_->SetOrientation(0);
+    Reformat();
+  }
+  if (view_) view_->pageHeader = nullptr;
+}
+
+QJsonObject TfrmPreviewForm::CheckState() const {
+  return QJsonObject{{QStringLiteral("pages"), pageCount()},
+                     {QStringLiteral("page"), CurrentPage + 1},
+                     {QStringLiteral("zoom"), ZoomFactor * 100}};
+}
+
+bool TfrmPreviewForm::Reformat() {
+  if (!view_) return true;
+  TPrnStatusForm status(this, &messageFont);
+  return status.FormatPages(*view_, *recorder_);
+}
+
+void TfrmPreviewForm::PreviewAction(const RHelpAction& record) {
+  const TSkCommand parsed(record.Action);
+  if (parsed.count() == 0) return;
+  const QString& word = parsed.commands().front().Word;
+  auto setDown = [this](const char16_t* name, bool down) {
+    if (TSkSpeedButton* b = button(QString::fromUtf16(name))) b->setDown(down);
+  };
+  if (word == u"select_page") {
+    if (pageList_ && pageList_->currentIndex() >= 0 && pageList_->currentIndex() != CurrentPage) {
+      SetPage(pageList_->currentIndex());
+      UpdatePageButtons();
+    }
+  } else if (word == u"zoom") {
+    // The second pass sees the scroll bars the first one brought or took away.
+    LayoutPages();
+    LayoutPages();
+  } else if (word == u"print" || word == u"print_select") {
+    PrintSelect();
+  } else if (word == u"print_no_event") {
+    PrintEveryOther(1);
+  } else if (word == u"print_event") {
+    PrintEveryOther(2);
+  } else if (word == u"orient_page") {
+    Orient();
+  } else if (word == u"first_page" || word == u"prev_page" || word == u"next_page" || word == u"last_page") {
+    const int target = word == u"first_page"  ? 0
+                       : word == u"prev_page" ? CurrentPage - 1
+                       : word == u"next_page" ? CurrentPage + 1
+                                              : pageCount() - 1;
+    SetPage(target);
+    UpdatePageButtons();
+  } else if (word == u"goto_page") {
+    GoToPage();
+  } else if (word == u"zoom_page" || word == u"move_page") {
+    const bool zoom = word == u"zoom_page";
+    SetModeCursor(NamedCursor(zoom ? kCursorZoom : kCursorHandOpened));
+    setDown(u"zoom_page", zoom);
+    setDown(u"move_page", !zoom);
+    setDown(u"print_zoom", false);
+  } else if (word == u"one_page" || word == u"two_page") {
+    const bool two = word == u"two_page";
+    if (zoomList_) zoomList_->setCurrentIndex(kZoomManual);
+    RunZoom();
+    setDown(u"fit_page", false);
+    setDown(u"fit_width_page", false);
+    setDown(u"two_page", two);
+    setDown(u"one_page", !two);
+    LayoutPages();
+  } else if (word == u"fit_page" || word == u"fit_width_page") {
+    const bool whole = word == u"fit_page";
+    setDown(u"fit_page", whole);
+    setDown(u"fit_width_page", !whole);
+    setDown(u"two_page", false);
+    if (zoomList_) zoomList_->setCurrentIndex(whole ? kZoomFitPage : kZoomFitWidth);
+    RunZoom();
+  } else if (word == u"print_zoom") {
+    PrintZoomOn = !PrintZoomOn;
+    setDown(u"print_zoom", PrintZoomOn);
+    setDown(u"zoom_page", true);
+    SetModeCursor(NamedCursor(kCursorZoom));
+  } else if (word == u"num_page") {
+    PageNumbersOn = !PageNumbersOn;
+    setDown(u"num_page", PageNumbersOn);
+    if (view_) {
+      if (PageNumbersOn)
+        view_->pageHeader = [this](QPainter& canvas, int page, int width) { DrawPageNumber(canvas, page, width); };
+      else
+        view_->pageHeader = nullptr;
+    }
+    Reformat();
+    if (firstBox_) firstBox_->update();
+  } else if (word == u"save_pdf") {
+    if (view_) SaveHtmlViewAsPdf(*view_);
+  } else {
+    ShowPlainMessage(record.Action);
+  }
+}
+
+void TfrmPreviewForm::RunZoom() {
+  RHelpAction zoom;
+  zoom.Action = QStringLiteral("zoom");
+  PreviewAction(zoom);
+}
+
+void TfrmPreviewForm::SetModeCursor(const QCursor& cursor) {
+  if (firstBox_) firstBox_->setCursor(cursor);
+  if (secondBox_) secondBox_->setCursor(cursor);
+}
+
+void TfrmPreviewForm::ShowPrintZoom() {
+  if (!labelZoomPrint_ || !view_) return;
+  labelZoomPrint_->SetWideCaption(FormatCaption(zoomPrintFormat_, {100 / view_->printScale}) + u'%');
+}
+
+void TfrmPreviewForm::SetPage(int n) {
+  if (n < 0) n = 0;
+  CurrentPage = n;
+  const int count = pageCount();
+  if (count > 0 && count < n + 1) {
+    SetPage(count - 1);
+    UpdatePageButtons();
+    return;
+  }
+  if (labelNumber_) labelNumber_->SetWideCaption(FormatCaption(numberFormat_, {double(n + 1), double(count)}));
+  if (pageList_) {
+    const QSignalBlocker quiet(pageList_);
+    pageList_->clear();
+    pageList_->values.clear();
+    for (int i = 1; i <= count; ++i) pageList_->AddComboItem(QString::number(i), QString());
+  }
+  if (firstBox_) firstBox_->update();
+  if (secondBox_) secondBox_->update();
+  if (pageList_) {
+    const QSignalBlocker quiet(pageList_);
+    pageList_->setCurrentIndex(CurrentPage);
+  }
+}
+
+void TfrmPreviewForm::UpdatePageButtons() {
+  const int count = pageCount();
+  const bool next = CurrentPage + 1 < count;
+  const bool prev = CurrentPage > 0;
+  auto enable = [this](const char16_t* word, bool on) {
+    if (TSkSpeedButton* b = button(QString::fromUtf16(word))) b->setEnabled(on);
+  };
+  enable(u"next_page", next);
+  enable(u"prev_page", prev);
+  enable(u"first_page", prev);
+  enable(u"last_page", next);
+  enable(u"goto_page", count > 1);
+}
+
+void TfrmPreviewForm::LayoutPages() {
+  if (!firstBox_ || !secondBox_ || !pageArea_ || !recorder_) return;
+  TSkSpeedButton* one = button(QStringLiteral("one_page"));
+  TSkSpeedButton* two = button(QStringLiteral("two_page"));
+  TSkSpeedButton* fit = button(QStringLiteral("fit_page"));
+  TSkSpeedButton* fitWidth = button(QStringLiteral("fit_width_page"));
+  if (one && two && !one->down() && !two->down()) one->setDown(true);
+  int zoomIndex = -1;
+  if (zoomList_) {
+    if (zoomList_->currentIndex() < 0) zoomList_->setCurrentIndex(kZoomFitPage);
+    zoomIndex = zoomList_->currentIndex();
+    if (fit && fitWidth && !(two && two->down())) {
+      fit->setDown(zoomIndex == kZoomFitPage);
+      fitWidth->setDown(zoomIndex == kZoomFitWidth);
+    }
+  }
+
+  const double P = logicalDpiX();
+  const QSize client = scrollBox_ ? scrollBox_->viewport()->size() : size();
+  const int W = client.width(), H = client.height();
+  const TPrinterMetrics m = recorder_->Metrics();
+  const double PW = m.physicalWidth, PH = m.physicalHeight;
+  const double RX = m.dpiX > 0 ? m.dpiX : 1, RY = m.dpiY > 0 ? m.dpiY : 1;
+  const double inf = std::numeric_limits<double>::infinity();
+  const double heightFit = PH > 0 ? ((H - 20) / P) / (PH / RY) : inf;
+  const double widthFit = PW > 0 ? ((W - 20) / P) / (PW / RX) : inf;
+  // Without a page size there is nothing to fit: the zoom stays.
+  const double bothFit = PH > 0 || PW > 0 ? std::min(heightFit, widthFit) : ZoomFactor;
+
+  double scale = ZoomFactor;
+  if (!zoomList_) {
+    scale = bothFit;
+  } else if (zoomIndex == kZoomFitPage) {
+    scale = bothFit;
+  } else if (zoomIndex == kZoomFitWidth) {
+    scale = PW > 0 ? widthFit : ZoomFactor;
+  } else if (zoomIndex == kZoomManual) {
+    scale = ZoomFactor;
+  } else {
+    scale = zoomIndex > kZoomManual && zoomIndex < kZoomCount ? kZoomItems[zoomIndex].scale : 1.0;
+  }
+  if ((zoomIndex == kZoomFitPage || zoomIndex == kZoomFitWidth) && one && two) {
+    one->setDown(true);
+    two->setDown(false);
+  }
+
+  const int boxHeight = int(std::trunc(P * scale * PH / RY));
+  const int boxWidth = int(std::trunc(P * scale * PW / RX));
+  const bool showSecond = two && two->down();
+  firstBox_->resize(boxWidth, boxHeight);
+  secondBox_->resize(boxWidth, boxHeight);
+  secondBox_->setVisible(showSecond);
+
+  int contentWidth = boxWidth + 20;
+  if (showSecond) contentWidth += boxWidth + 20;
+  const int areaHeight = boxHeight + 20 < H ? H - 1 : boxHeight + 20;
+  const int areaWidth = contentWidth < W ? W - 1 : contentWidth;
+  pageArea_->setGeometry(0, 0, areaWidth, areaHeight);
+
+  const int top = areaHeight > boxHeight + 20 ? areaHeight / 2 - boxHeight / 2 : 10;
+  const int left = contentWidth < areaWidth ? areaWidth / 2 - (contentWidth - 20) / 2 : 10;
+  firstBox_->move(left, top);
+  secondBox_->move(left + boxWidth + 20, top);
+  if (scrollBox_) scrollBox_->area()->resize(pageArea_->size().expandedTo(scrollBox_->viewport()->size()));
+
+  ZoomFactor = scale;
+  if (labelZoom_) labelZoom_->SetWideCaption(FormatCaption(zoomFormat_, {scale * 100}) + u'%');
+}
+
+void TfrmPreviewForm::PaintPage(QPainter& painter, const QSize& box, int index) {
+  if (!recorder_ || index < 0 || index >= recorder_->PageCount()) return;
+  if (index > CurrentPage && !(button(QStringLiteral("two_page")) && button(QStringLiteral("two_page"))->down()))
+    return;
+  const TPrinterMetrics m = recorder_->Metrics();
+  if (m.physicalWidth <= 0 || m.physicalHeight <= 0) return;
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  // The whole sheet into the box; the page's own origin is the printable
+  // area's corner, inside the sheet by the printer's offsets.
+  painter.scale(double(box.width()) / m.physicalWidth, double(box.height()) / m.physicalHeight);
+  painter.translate(m.offsetX, m.offsetY);
+  recorder_->Page(index).Play(painter);
+}
+
+void TfrmPreviewForm::PagePress(Qt::MouseButton pressed, Qt::MouseButtons held, int x, int y) {
+  TSkSpeedButton* printZoom = button(QStringLiteral("print_zoom"));
+  TSkSpeedButton* zoom = button(QStringLiteral("zoom_page"));
+  TSkSpeedButton* move = button(QStringLiteral("move_page"));
+  const bool printZoomUp = !printZoom || !printZoom->down();
+  if (printZoom && printZoom->down()) {
+    if (!view_) return;
+    double& scale = view_->printScale;
+    bool changed = false;
+    if (pressed == Qt::RightButton && 100 / scale > 50) {
+      scale *= 1.25;
+      changed = true;
+    } else if (pressed == Qt::LeftButton && 100 / scale < 150) {
+      scale /= 1.25;
+      changed = true;
+    }
+    if (changed) {
+      Reformat();
+      if (firstBox_) firstBox_->update();
+      UpdatePageButtons();
+      SetPage(CurrentPage);
+    }
+    ShowPrintZoom();
+  } else if (zoom && zoom->down() && printZoomUp) {
+    if (!firstBox_ || firstBox_->width() <= 0 || firstBox_->height() <= 0) return;
+    const double fx = double(x) / firstBox_->width();
+    const double fy = double(y) / firstBox_->height();
+    if (held & Qt::LeftButton && ZoomFactor < 20) ZoomFactor *= 1.25;
+    if (held & Qt::RightButton && ZoomFactor > 0.1) ZoomFactor /= 1.25;
+    if (zoomList_) zoomList_->setCurrentIndex(kZoomManual);
+    LayoutPages();
+    if (scrollBox_) {
+      scrollBox_->horizontalScrollBar()->setValue(int(std::trunc(firstBox_->width() * fx)) - scrollBox_->width() / 2);
+      scrollBox_->verticalScrollBar()->setValue(int(std::trunc(firstBox_->height() * fy)) - scrollBox_->height() / 2);
+    }
+  } else if (move && move->down() && printZoomUp) {
+    pressX_ = x;
+    pressY_ = y;
+    dragging_ = true;
+  }
+}
+
+void TfrmPreviewForm::PageMove(int x, int y) {
+  if (!dragging_ || !scrollBox_) return;
+  QScrollBar* h = scrollBox_->horizontalScrollBar();
+  QScrollBar* v = scrollBox_->verticalScrollBar();
+  h->setValue(h->value() + pressX_ - x);
+  v->setValue(v->value() + pressY_ - y);
+}
+
+void TfrmPreviewForm::PageRelease() { dragging_ = false; }
+
+void TfrmPreviewForm::DrawPageNumber(QPainter& canvas, int page, int width) {
+  const double scale = view_ ? view_->printScale : 1.0;
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSize(8);
+  canvas.setFont(font);
+  canvas.setBackgroundMode(Qt::TransparentMode);
+  canvas.setPen(Qt::black);
+  const QString text = QString::number(page);
+  const QFontMetrics metrics(font, canvas.device());
+  const int textWidth = metrics.horizontalAdvance(text);
+  const QPoint place = PageNumberPlace(textWidth, scale, width);
+  // Right-aligned: x is where the text ends; y is its top.
+  canvas.drawText(QRect(place.x() - textWidth, place.y(), textWidth, metrics.height()), Qt::AlignRight | Qt::AlignTop,
+                  text);
+}
+
+void TfrmPreviewForm::Orient() {
+  TSkSpeedButton* b = button(QStringLiteral("orient_page"));
+  recorder_->SetOrientation(orientTag == 0 ? 1 : 0);
+  const bool landscape = recorder_->Orientation() == 1;
+  orientTag = landscape ? 1 : 0;
+  if (b) b->setDown(landscape);
+  if (Reformat()) return;
+  LayoutPages();
+  SetPage(CurrentPage >= pageCount() ? pageCount() - 1 : CurrentPage);
+  UpdatePageButtons();
+}
+
+void TfrmPreviewForm::PrintRange(int from, int to, bool withMessageFont) {
+  if (!view_) return;
+  TPrnStatusForm status(this, withMessageFont ? &messageFont : nullptr);
+  status.PrintPages(*view_, from, to);
+}
+
+void TfrmPreviewForm::PrintSelect() {
+  if (!view_) return;
+  try {
+    TvwPrinter printer;
+    const auto chosen =
+        Ui().choosePrintPages(printer.Printer(), PrintDialogRequest{1, kHighestPage, 1, std::max(1, pageCount())});
+    if (!chosen || !view_) return;
+    const int from = chosen->range ? chosen->first : 1;
+    const int to = chosen->range ? chosen->last : kHighestPage;
+    // The job goes where the dialog pointed the printer (a queue or a file).
+    TPrnStatusForm status(this, &messageFont);
+    status.PrintPagesOn(*view_, printer, from, to);
+  } catch (const PrinterError& error) {
+    ShowThemedMessage(error.text);
+  }
+}
+
+void TfrmPreviewForm::PrintEveryOther(int first) {
+  if (!view_) return;
+  TPrnStatusForm status(this);
+  for (int i = first; i <= pageCount(); i += 2) {
+    // A cancelled page ends the run: the reader wants none of the rest.
+    if (!view_ || status.PrintPages(*view_, i, i)) return;
+  }
+}
+
+void TfrmPreviewForm::GoToPage() {
+  TGoPageForm dialog(this, pageCount(), CurrentPage + 1, &messageFont);
+  if (Ui().runModal(&dialog) != QDialog::Accepted) return;
+  SetPage(dialog.pageNum()->value() - 1);
+  UpdatePageButtons();
+}
+
+}  // namespace tobrina
