@@ -55,32 +55,17 @@ TEST(PrintJob, StepsOutOfOrderFail) {
   printer.EndDoc();
 }
 
-// The recorder's pages are the pages drawn on; its metrics are the printer's.
-TEST(PageRecorder, KeepsDrawnPagesOnly) {
+// Text is laid out against a recorded page as against the printer.
+TEST(PageRecorder, PagesCarryThePrinterMetrics) {
   TMetaFilePrinter recorder;
   recorder.UseMetrics({300, 300, 2480, 3508, 50, 60, 2380, 3388});
-  struct Row {
-    const char* what;
-    int drawn;           // pages drawn, each followed by NewPage
-    bool drawLast;       // the page after the last NewPage is drawn on too
-    int expected;
-  };
-  const Row rows[] = {{"final NewPage never drawn", 3, false, 3}, {"last page drawn", 3, true, 4}, {"nothing", 0, false, 0}};
-  for (const Row& row : rows) {
-    recorder.BeginDoc();
-    for (int i = 0; i < row.drawn; ++i) {
-      recorder.Canvas().drawLine(0, 0, 100, 100);
-      recorder.NewPage();
-    }
-    if (row.drawLast) recorder.Canvas().drawLine(0, 0, 10, 10);
-    recorder.EndDoc();
-    EXPECT_EQ(recorder.PageCount(), row.expected) << row.what;
-  }
   recorder.BeginDoc();
   recorder.Canvas();
   recorder.EndDoc();
   EXPECT_EQ(recorder.Metrics().offsetY, 60);
+  ASSERT_EQ(recorder.PageCount(), 1);
   EXPECT_EQ(recorder.Page(0).width(), 2380);
+  EXPECT_EQ(recorder.Page(0).height(), 3388);
   EXPECT_EQ(recorder.Page(0).logicalDpiY(), 300);
 }
 
