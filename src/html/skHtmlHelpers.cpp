@@ -15,6 +15,7 @@
 #include "interp/skUseStract.h"
 #include "html/skHTML.h"
 #include "pack/gPack.h"
+#include "pack/gSystem.h"
 #include "print/uMetaFilePrinter.h"
 #include "platform/disk.h"
 #include "platform/uiservices.h"
@@ -144,5 +145,9 @@ void BusyCursor(bool on) {
   QCoreApplication::processEvents();
   while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
+
+// Until the preview window exists there is nothing to show but the
+// printer check.
+void PreviewHtmlView(QWidget*, TSkHtml&) { NoPrinter(QStringLiteral("Принтер не найден.")); }
 
 }  // namespace tobrina
