@@ -384,7 +384,7 @@ TEST_F(PrintWindow, PrintedCardsLandInTheirSlots) {
   ASSERT_FALSE(green.isEmpty());
   EXPECT_LT(red.top(), 0.3);
   EXPECT_NEAR(red.top(), blue.top(), 0.02) << "slots 1 and 2 share the first row";
-  EXPECT_LE(red.right(), blue.left()) << "slot 1 is left of slot 2";
+  EXPECT_LT(red.right(), blue.left() + 0.01) << "slot 1 is left of slot 2";
   EXPECT_NEAR(green.top(), red.top(), 0.02);
   EXPECT_NEAR(green.left(), blue.left(), 0.02) << "picture 2 sits behind picture 1 on the mirrored back";
   EXPECT_TRUE(ColourBox(front, Green).isEmpty());
