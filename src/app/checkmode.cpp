@@ -29,6 +29,7 @@
 #include "platform/codepage.h"
 #include "platform/uiservices.h"
 #include "platform/userstore.h"
+#include "print/uPrint.h"
 
 namespace tobrina {
 namespace {
@@ -82,6 +83,12 @@ void SetControl(TSkStract& stract, const QString& step) {
     edit->setText(value);
   } else if (auto* button = qobject_cast<QAbstractButton*>(control); button && button->isCheckable()) {
     button->setChecked(ParseBool(value, true));
+  } else if (auto* list = qobject_cast<QListWidget*>(control);
+             list && list->count() > 0 && (list->item(0)->flags() & Qt::ItemIsUserCheckable)) {
+    // A check-box list takes the rows to check: "0,3".
+    const QStringList rows = value.split(u',', Qt::SkipEmptyParts);
+    for (int r = 0; r < list->count(); ++r)
+      list->item(r)->setCheckState(rows.contains(QString::number(r)) ? Qt::Checked : Qt::Unchecked);
   } else if (auto* list = qobject_cast<QListWidget*>(control)) {
     bool ok = false;
     const int row = value.toInt(&ok);
@@ -99,7 +106,8 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
   std::unique_ptr<TSkStract> ownInterpreter;
   TSkStract* interpreter = nullptr;
   TfrmMain* mainWindow = nullptr;
-  std::unique_ptr<TfrmMain> owner;  // the search window's
+  std::unique_ptr<TfrmMain> owner;  // the search or print window's
+  TfrmPrint* printWindow = nullptr;
   if (file == u"struct_main.txt") {
     ClosePack();  // the main window opens the pack itself, as at start-up
     auto main = std::make_unique<TfrmMain>();
@@ -111,6 +119,13 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
     owner = std::make_unique<TfrmMain>();
     mainWindow = owner.get();
     interpreter = owner->findWindow()->interpreter();
+  } else if (file == u"struct_print_ex.txt" && PackFileExists(file)) {
+    ClosePack();
+    owner = std::make_unique<TfrmMain>();
+    mainWindow = owner.get();
+    printWindow = owner->printWindow();
+    interpreter = printWindow->interpreter();
+    printWindow->ShowPrintList(true);  // as "print" opens it
   } else {
     window = std::make_unique<TfrmFORM>();
     ownInterpreter = std::make_unique<TSkStract>(window.get(), file);
@@ -121,7 +136,14 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
     interpreter->ActivateDescription();
   }
   interpreter->OnSecondaryWindowAction = [&handedOver](const RHelpAction& r) { handedOver.append(r.Action); };
-  TSkForm& form = window ? *window : *owner->findWindow();
+  TSkForm& form = window ? *window : printWindow ? static_cast<TSkForm&>(*printWindow) : *owner->findWindow();
+  // "print" goes to the default queue, every page.
+  ui.printAnswers.assign(std::size_t(options.actions.size()), PrintPages{});
+  QJsonObject preview;
+  ui.onModal = [&preview](QWidget* shown) {
+    // A preview opened by an action reports itself here while it is open.
+    if (ClassName(shown) == u"TfrmPreviewForm") preview[QStringLiteral("class")] = ClassName(shown);
+  };
   TSkStract& stract = *interpreter;
   form.show();
   QCoreApplication::processEvents();
@@ -196,6 +218,18 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
                      {QStringLiteral("objects"), objects},
                      {QStringLiteral("messages"), messages},
                      {QStringLiteral("handed_over"), handedOver}};
+  ui.onModal = nullptr;
+  if (!preview.isEmpty()) report[QStringLiteral("preview")] = preview;
+  if (printWindow) {
+    QJsonArray chosen;
+    const pugi::xml_node root = mainWindow->catalogue().root();
+    for (pugi::xml_node entry : mainWindow->PrintList) {
+      const pugi::xml_node section = entry.parent();
+      chosen.append(QStringLiteral("zetka*%1*%2").arg(TCatalogue::IndexOfChild(root, section)).arg(TCatalogue::IndexOfChild(section, entry)));
+    }
+    report[QStringLiteral("print_list")] = chosen;
+    report[QStringLiteral("pictures")] = QJsonArray::fromStringList(printWindow->lastPictures());
+  }
   if (mainWindow) {
     report[QStringLiteral("history_position")] = mainWindow->history().position();
     report[QStringLiteral("history_count")] = int(mainWindow->history().items().size());

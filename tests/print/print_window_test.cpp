@@ -1,10 +1,14 @@
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <algorithm>
 #include <set>
 
+#include "app/checkmode.h"
 #include "app/main_support.h"
 #include "controls/skSimple.h"
 #include "platform/jpeg.h"
@@ -402,6 +406,37 @@ TEST_F(PrintWindow, PdfWordWritesTheDocument) {
   ASSERT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
   EXPECT_TRUE(ToolOutput("pdfinfo", {pdf}).value_or("").contains(QRegularExpression("Pages:\\s+2\\n")));
   EXPECT_TRUE(ui->printRequests.empty());
+}
+
+// The highest job number the printer "PDF" has had, -1 when it has none.
+int LastPdfJob() {
+  static const QRegularExpression job("^PDF-(\\d+)\\s", QRegularExpression::MultilineOption);
+  int last = -1;
+  for (auto it = job.globalMatch(ToolOutput("lpstat", {"-W", "all", "-o", "PDF"}).value_or("")); it.hasNext();)
+    last = std::max(last, it.next().captured(1).toInt());
+  return last;
+}
+
+// The check mode opens the print window as "print" does, checks rows, and
+// reports the print list and the pictures; its "print" goes to the default queue.
+TEST_F(PrintWindow, CheckModeChecksRowsAndPrints) {
+  const bool printer = qgetenv("TOBRINA_EXPECT_PRINTER") == "1";
+  const int before = printer ? LastPdfJob() : -1;
+  CheckOptions options;
+  options.folder = temp.path();
+  options.window = "struct_print_ex.txt";
+  options.actions = {"=list_sel_zetk=2,0", "=cb_count=2", printer ? "print" : "pdf"};
+  bool error = false;
+  const QJsonObject doc = QJsonDocument::fromJson(CheckReport(options, &error)).object();
+  const QJsonObject report = doc["windows"].toArray()[0].toObject();
+  EXPECT_EQ(report["class"].toString(), "TfrmPrint");
+  EXPECT_EQ(report["caption"].toString(), "Печать");
+  EXPECT_EQ(report["print_list"].toArray(), QJsonArray({"zetka*0*0", "zetka*2*0"}));
+  EXPECT_EQ(report["pictures"].toArray(), QJsonArray({"cards\\a#1.jpg", "cards\\a#2.jpg", "cards\\c#1.jpg"}));
+  // Only what building said; printing itself said nothing.
+  EXPECT_EQ(report["messages"].toArray(), QJsonArray({"Неизвестный контрол:odd"}));
+  EXPECT_TRUE(error);
+  if (printer) EXPECT_GT(LastPdfJob(), before);
 }
 
 }  // namespace
