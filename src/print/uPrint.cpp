@@ -5,6 +5,9 @@
 #include <QListWidgetItem>
 #include <QScopeGuard>
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "app/catalogue.h"
 #include "controls/skControl.h"
@@ -113,15 +116,44 @@ void RecolorPicture(QImage& picture, quint32 paper, quint32 ink) {
   if ((paper == kDefaultPaper && ink == kDefaultInk) || picture.isNull()) return;
   if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)
     picture.convertTo(QImage::Format_RGB32);
-  const QRgb light = ColorOfWindows(paper).rgb(), dark = ColorOfWindows(ink).rgb();
+  // Two colours need one bit a pixel: a document holds hundreds of cards,
+  // and a full-colour copy of each would cost 32 times the memory.
+  QImage result(picture.size(), QImage::Format_MonoLSB);
+  if (result.isNull()) return;
+  result.setColorTable({ColorOfWindows(ink).rgb(), ColorOfWindows(paper).rgb()});
   const int width = picture.width();
   for (int y = 0; y < picture.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-    for (int x = 0; x < width; ++x) {
-      const QRgb p = line[x];
-      line[x] = qRed(p) + qGreen(p) + qBlue(p) >= 600 ? light : dark;
+    const auto* in = reinterpret_cast<const QRgb*>(std::as_const(picture).scanLine(y));
+    uchar* out = result.scanLine(y);
+    std::fill_n(out, result.bytesPerLine(), uchar(0));
+    int x = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time: red + green + blue > 599 as a lane mask,
+    // packed to bytes whose sign bits give two bytes of the line.
+    const __m128i channel = _mm_set1_epi32(0xFF);
+    const __m128i limit = _mm_set1_epi32(599);
+    for (; x + 16 <= width; x += 16) {
+      __m128i lightLanes[4];
+      for (int q = 0; q < 4; ++q) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x + 4 * q));
+        const __m128i sum = _mm_add_epi32(
+            _mm_add_epi32(_mm_and_si128(v, channel), _mm_and_si128(_mm_srli_epi32(v, 8), channel)),
+            _mm_and_si128(_mm_srli_epi32(v, 16), channel));
+        lightLanes[q] = _mm_cmpgt_epi32(sum, limit);
+      }
+      const __m128i packed = _mm_packs_epi16(_mm_packs_epi32(lightLanes[0], lightLanes[1]),
+                                             _mm_packs_epi32(lightLanes[2], lightLanes[3]));
+      const int bits = _mm_movemask_epi8(packed);  // pixel x + i in bit i
+      out[x >> 3] = uchar(bits);
+      out[(x >> 3) + 1] = uchar(bits >> 8);
+    }
+#endif
+    for (; x < width; ++x) {
+      const QRgb p = in[x];
+      if (qRed(p) + qGreen(p) + qBlue(p) >= 600) out[x >> 3] |= uchar(1 << (x & 7));
     }
   }
+  picture = std::move(result);
 }
 
 TfrmPrint::TfrmPrint(QWidget* owner, const std::vector<pugi::xml_node>& entries, std::vector<pugi::xml_node>& printList)
