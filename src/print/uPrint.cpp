@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QListWidgetItem>
+#include <QRegularExpression>
+#include <QSet>
 #include <QScopeGuard>
 #include <algorithm>
 #if defined(__SSE2__)
@@ -400,6 +402,18 @@ void TfrmPrint::PrintEntries(PrintTarget target) {
     RecolorPicture(picture, PaperColor, InkColor);
     view->ReplaceImageById(name, picture);
   }
+  // A slot left empty prints as paper, not as the view's missing-picture sign.
+  static const QRegularExpression slotId(QStringLiteral(R"(\bid\s*=\s*["']?(x\d+x)\b)"));
+  QSet<QString> emptySlots;
+  for (const QString& block : std::as_const(doc.blocks))
+    for (auto it = slotId.globalMatch(block); it.hasNext();) emptySlots.insert(it.next().captured(1));
+  if (!emptySlots.isEmpty()) {
+    QImage blank(1, 1, QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    for (const QString& id : std::as_const(emptySlots)) view->ReplaceImageById(id, blank);
+  }
+  // Two-colour cards stay two-colour in a PDF; photographs may be re-encoded.
+  view->losslessPictures = PaperColor != kDefaultPaper || InkColor != kDefaultInk;
   switch (target) {
     case PrintTarget::Preview: PreviewHtmlView(owner, *view); break;
     case PrintTarget::Printer: PrintHtmlView(*view); break;

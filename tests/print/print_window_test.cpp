@@ -126,9 +126,13 @@ TEST(PrintAssembly, RecolouringLeavesDefaultsAloneElseTwoColours) {
 
 // --- the window -------------------------------------------------------------
 
-QByteArray Jpeg(QColor colour) {
+// A card of one colour, or with its lower half white.
+QByteArray Jpeg(QColor colour, bool whiteBelow = false) {
   QImage image(64, 48, QImage::Format_RGB32);
   image.fill(colour);
+  if (whiteBelow)
+    for (int y = 24; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) image.setPixel(x, y, qRgb(255, 255, 255));
   return *EncodeJpeg(image, 95);
 }
 
@@ -170,7 +174,7 @@ class PrintWindow : public MainWindow {
     temp.write("content/print_zetka_footer.html", "</body></html>");
     temp.write("cards/a#1.jpg", Jpeg(Qt::red));
     temp.write("cards/a#2.jpg", Jpeg(Qt::green));
-    temp.write("cards/b#1.jpg", Jpeg(Qt::blue));
+    temp.write("cards/b#1.jpg", Jpeg(Qt::blue, true));
     temp.write("cards/b#2.jpg", Jpeg(QColor(128, 128, 128)));
     temp.write("cards/c#1.jpg", Jpeg(Qt::yellow));
     open();
@@ -392,6 +396,36 @@ TEST_F(PrintWindow, PrintedCardsLandInTheirSlots) {
   EXPECT_NEAR(green.top(), red.top(), 0.02);
   EXPECT_NEAR(green.left(), blue.left(), 0.02) << "picture 2 sits behind picture 1 on the mirrored back";
   EXPECT_TRUE(ColourBox(front, Green).isEmpty());
+}
+
+// After choosing colours the printed cards hold ink and paper only.
+TEST_F(PrintWindow, RecolouredCardsPrintInTwoColours) {
+  const QString pdf = temp.file("two.pdf");
+  ui->printAnswers = {PrintPages{}};
+  ui->printToFile = pdf;
+  ui->colorAnswers = {QColor(0, 0, 160), QColor(255, 255, 255)};
+  window->PrintList = {window->EntryList[0], window->EntryList[1]};
+  openPrint([this] {
+    setGrid("2");
+    act("sel_font");
+    act("sel_fon");
+    act("print");
+  });
+  ASSERT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
+  // The pictures as the PDF carries them (pages rendered by poppler blend
+  // the edges of scaled pictures).
+  ASSERT_TRUE(ToolOutput("pdfimages", {"-png", pdf, temp.file("two")}));
+  std::set<QRgb> colours;
+  int cards = 0;
+  for (const QString& name : QDir(temp.path()).entryList({"two-*.png"})) {
+    const QImage picture = QImage(temp.file(name)).convertToFormat(QImage::Format_RGB32);
+    if (picture.size() != QSize(64, 48)) continue;  // the blanks of empty slots
+    ++cards;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) colours.insert(picture.pixel(x, y));
+  }
+  EXPECT_EQ(cards, 4);
+  EXPECT_EQ(colours, (std::set<QRgb>{qRgb(0, 0, 160), qRgb(255, 255, 255)}));
 }
 
 // The same document to a PDF chosen in the save dialog, with no printer asked.
