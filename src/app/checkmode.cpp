@@ -78,7 +78,10 @@ void SetControl(TSkStract& stract, const QString& step) {
   const QString value = step.section(u'=', 1);
   QObject* control = stract.GetControl(name);  // a miss is reported
   if (auto* combo = qobject_cast<QComboBox*>(control)) {
-    combo->setEditText(value);
+    if (combo->isEditable())
+      combo->setEditText(value);
+    else if (const int item = combo->findText(value); item >= 0)
+      combo->setCurrentIndex(item);  // a fixed list takes one of its items
   } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
     edit->setText(value);
   } else if (auto* button = qobject_cast<QAbstractButton*>(control); button && button->isCheckable()) {
