@@ -442,6 +442,24 @@ TEST_F(PrintWindow, PdfWordWritesTheDocument) {
   EXPECT_TRUE(ui->printRequests.empty());
 }
 
+// Run by ctest a second time with no reachable CUPS server.
+TEST_F(PrintWindow, WithoutAPrinterOnlyThePdfIsMade) {
+  if (qgetenv("TOBRINA_EXPECT_PRINTER") != "0") GTEST_SKIP() << "run by ctest without a CUPS server";
+  const QString pdf = temp.file("saved.pdf");
+  ui->fileAnswers = {pdf};
+  ui->printAnswers = {PrintPages{}};
+  window->PrintList = {window->EntryList[0]};
+  openPrint([this] {
+    setGrid("2");
+    act("print");
+    act("preview");
+    act("pdf");
+  });
+  EXPECT_EQ(ui->texts(), QStringList({"Принтер не найден.", "Принтер не найден."}));
+  EXPECT_TRUE(ui->printRequests.empty());
+  EXPECT_TRUE(ToolOutput("pdfinfo", {pdf}).value_or("").contains(QRegularExpression("Pages:\\s+2\\n")));
+}
+
 // The highest job number the printer "PDF" has had, -1 when it has none.
 int LastPdfJob() {
   static const QRegularExpression job("^PDF-(\\d+)\\s", QRegularExpression::MultilineOption);
