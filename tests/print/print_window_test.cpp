@@ -488,7 +488,9 @@ TEST_F(PrintWindow, CheckModeChecksRowsAndPrints) {
   // Only what building said; printing itself said nothing.
   EXPECT_EQ(report["messages"].toArray(), QJsonArray({"Неизвестный контрол:odd"}));
   EXPECT_TRUE(error);
-  if (printer) EXPECT_GT(LastPdfJob(), before);
+  if (printer) {
+    EXPECT_GT(LastPdfJob(), before) << "a job reached the default queue";
+  }
 }
 
 }  // namespace
