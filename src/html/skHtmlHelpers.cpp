@@ -87,6 +87,10 @@ void PrintHtmlView(TSkHtml& view) {
   }
 }
 
+// Until the preview window exists there is nothing to show but the
+// printer check.
+void PreviewHtmlView(QWidget*, TSkHtml&) { NoPrinter(QStringLiteral("Принтер не найден.")); }
+
 bool PrintViewPages(TSkHtml& view, TvwPrinter& printer, int first, int last) {
   if (printer.title.isEmpty()) printer.title = view.documentTitle();
   TvwPrinter* previous = ReplaceCurrentPrinter(&printer);
@@ -145,9 +149,5 @@ void BusyCursor(bool on) {
   QCoreApplication::processEvents();
   while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
-
-// Until the preview window exists there is nothing to show but the
-// printer check.
-void PreviewHtmlView(QWidget*, TSkHtml&) { NoPrinter(QStringLiteral("Принтер не найден.")); }
 
 }  // namespace tobrina
