@@ -30,6 +30,7 @@
 #include "platform/uiservices.h"
 #include "platform/userstore.h"
 #include "print/uPreview.h"
+#include "print/uPrint.h"
 
 namespace tobrina {
 namespace {
@@ -78,11 +79,20 @@ void SetControl(TSkStract& stract, const QString& step) {
   const QString value = step.section(u'=', 1);
   QObject* control = stract.GetControl(name);  // a miss is reported
   if (auto* combo = qobject_cast<QComboBox*>(control)) {
-    combo->setEditText(value);
+    if (combo->isEditable())
+      combo->setEditText(value);
+    else if (const int item = combo->findText(value); item >= 0)
+      combo->setCurrentIndex(item);  // a fixed list takes one of its items
   } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
     edit->setText(value);
   } else if (auto* button = qobject_cast<QAbstractButton*>(control); button && button->isCheckable()) {
     button->setChecked(ParseBool(value, true));
+  } else if (auto* list = qobject_cast<QListWidget*>(control);
+             list && list->count() > 0 && (list->item(0)->flags() & Qt::ItemIsUserCheckable)) {
+    // A check-box list takes the rows to check: "0,3".
+    const QStringList rows = value.split(u',', Qt::SkipEmptyParts);
+    for (int r = 0; r < list->count(); ++r)
+      list->item(r)->setCheckState(rows.contains(QString::number(r)) ? Qt::Checked : Qt::Unchecked);
   } else if (auto* list = qobject_cast<QListWidget*>(control)) {
     bool ok = false;
     const int row = value.toInt(&ok);
@@ -100,8 +110,9 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
   std::unique_ptr<TSkStract> ownInterpreter;
   TSkStract* interpreter = nullptr;
   TfrmMain* mainWindow = nullptr;
-  std::unique_ptr<TfrmMain> owner;  // the search window's, the preview's
+  std::unique_ptr<TfrmMain> owner;  // the search, print or preview window's
   TfrmPreviewForm* preview = nullptr;
+  TfrmPrint* printWindow = nullptr;
   if (file == u"struct_main.txt") {
     ClosePack();  // the main window opens the pack itself, as at start-up
     auto main = std::make_unique<TfrmMain>();
@@ -123,6 +134,13 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
     preview = made.get();
     interpreter = preview->interpreter();
     window = std::move(made);
+  } else if (file == u"struct_print_ex.txt" && PackFileExists(file)) {
+    ClosePack();
+    owner = std::make_unique<TfrmMain>();
+    mainWindow = owner.get();
+    printWindow = owner->printWindow();
+    interpreter = printWindow->interpreter();
+    printWindow->ShowPrintList(true);  // as "print" opens it
   } else {
     window = std::make_unique<TfrmFORM>();
     ownInterpreter = std::make_unique<TSkStract>(window.get(), file);
@@ -133,7 +151,17 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
     interpreter->ActivateDescription();
   }
   interpreter->OnSecondaryWindowAction = [&handedOver](const RHelpAction& r) { handedOver.append(r.Action); };
-  TSkForm& form = window ? *window : *owner->findWindow();
+  TSkForm& form = window ? *window : printWindow ? static_cast<TSkForm&>(*printWindow) : *owner->findWindow();
+  // "print" goes to the default queue, every page.
+  ui.printAnswers.assign(std::size_t(options.actions.size()), PrintPages{});
+  QJsonObject openedPreview;
+  ui.onModal = [&openedPreview](QWidget* shown) {
+    // A preview opened by an action reports itself here while it is open.
+    if (auto* opened = qobject_cast<TfrmPreviewForm*>(shown)) {
+      openedPreview = opened->CheckState();
+      openedPreview[QStringLiteral("class")] = ClassName(shown);
+    }
+  };
   TSkStract& stract = *interpreter;
   form.show();
   QCoreApplication::processEvents();
@@ -211,6 +239,18 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
   if (preview) {
     const QJsonObject state = preview->CheckState();
     for (auto it = state.begin(); it != state.end(); ++it) report[it.key()] = it.value();
+  }
+  ui.onModal = nullptr;
+  if (!openedPreview.isEmpty()) report[QStringLiteral("preview")] = openedPreview;
+  if (printWindow) {
+    QJsonArray chosen;
+    const pugi::xml_node root = mainWindow->catalogue().root();
+    for (pugi::xml_node entry : mainWindow->PrintList) {
+      const pugi::xml_node section = entry.parent();
+      chosen.append(QStringLiteral("zetka*%1*%2").arg(TCatalogue::IndexOfChild(root, section)).arg(TCatalogue::IndexOfChild(section, entry)));
+    }
+    report[QStringLiteral("print_list")] = chosen;
+    report[QStringLiteral("pictures")] = QJsonArray::fromStringList(printWindow->lastPictures());
   }
   if (mainWindow) {
     report[QStringLiteral("history_position")] = mainWindow->history().position();

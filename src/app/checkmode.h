@@ -6,7 +6,9 @@
 //                   [--store FILE] [FOLDER]
 //
 // --set gives an edit or combo box its text, checks a check or radio button
-// (1/0, true/false) or selects a list row, in order with the actions.
+// (1/0, true/false), selects a list row or, in a check-box list, checks
+// exactly the rows given ("0,3"), in order with the actions. "print"
+// prints every page to the default queue.
 // The windows keep their favourites and positions in a private temporary
 // store, never the user's; --store FILE fills it from a copy of FILE.
 

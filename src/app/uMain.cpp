@@ -13,10 +13,15 @@
 #include "interp/skUseStract.h"
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
+#include "print/uPrint.h"
 #include "platform/convert.h"
 #include "platform/uiservices.h"
 
 namespace tobrina {
+
+namespace {
+const QString kPrintDescription = QStringLiteral("struct_print_ex.txt");
+}
 
 TfrmMain::TfrmMain(QWidget* parent) : TSkForm(parent) {
   setObjectName(QStringLiteral("frmMain"));
@@ -35,6 +40,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TSkForm(parent) {
                                       [this](const RHelpAction& r) { MainWindowAction(r); });
 
   findWindow_ = std::make_unique<TFrmFind>(this);
+  if (PackFileExists(kPrintDescription)) printWindow_ = std::make_unique<TfrmPrint>(this, EntryList, PrintList);
 
   history_ = std::make_unique<THistoryList>();
   history_->callback = [this](pugi::xml_node item) {
@@ -71,6 +77,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TSkForm(parent) {
 }
 
 TfrmMain::~TfrmMain() {
+  printWindow_.reset();
   findWindow_.reset();
   history_.reset();
   SectionList.clear();
@@ -112,6 +119,8 @@ void TfrmMain::MainWindowAction(const RHelpAction& record) {
   } else if (w == u"find_all") {
     if (findWindow_->resultLabel) findWindow_->resultLabel->SetWideCaption(QString());
     if (!findWindow_->isVisible()) Ui().runModal(findWindow_.get());  // shown once at a time
+  } else if (w == u"print") {
+    OpenPrintWindow();
   } else {
     ShowPlainMessage(w + u'*' + a1 + u'*' + a2);
   }
@@ -232,6 +241,23 @@ void TfrmMain::UpdateButtons() {
   if (printToggle) {
     const bool marked = EntryShown && std::find(PrintList.begin(), PrintList.end(), CurrentEntry) != PrintList.end();
     printToggle->setCheckable(true);
+    printToggle->setChecked(marked);
+    printToggle->remembered = marked;
+  }
+}
+
+void TfrmMain::OpenPrintWindow() {
+  if (!printWindow_) {
+    OpenPackStream(kPrintDescription);  // says the file is missing
+    return;
+  }
+  printWindow_->ShowPrintList(true);
+  if (!printWindow_->isVisible()) Ui().runModal(printWindow_.get());
+  // Closing carries the check marks into PrintList.
+  printWindow_->close();
+  setSpeedButton("but_list_print", !PrintList.empty());
+  if (EntryShown && printToggle) {
+    const bool marked = std::find(PrintList.begin(), PrintList.end(), CurrentEntry) != PrintList.end();
     printToggle->setChecked(marked);
     printToggle->remembered = marked;
   }

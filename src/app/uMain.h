@@ -22,6 +22,7 @@ class TSkHtml;
 class TSkLabel;
 class TSkTree;
 class TFrmFind;
+class TfrmPrint;
 
 class TfrmMain final : public TSkForm {
   Q_OBJECT
@@ -32,6 +33,7 @@ class TfrmMain final : public TSkForm {
   TSkStract* interpreter() const { return interpreter_.get(); }
   THistoryList& history() { return *history_; }
   TFrmFind* findWindow() const { return findWindow_.get(); }
+  TfrmPrint* printWindow() const { return printWindow_.get(); }  // none without struct_print_ex.txt
   const TCatalogue& catalogue() const { return catalogue_; }
 
   // The window's own action words.
@@ -44,6 +46,7 @@ class TfrmMain final : public TSkForm {
   void GoNextEntry();
   void GoPrevEntry();
   void UpdateButtons();
+  void OpenPrintWindow();
   void TogglePrintMark();
   void FillPrintMenu();
   void MarkCurrentFavourite();
@@ -75,6 +78,7 @@ class TfrmMain final : public TSkForm {
 
   std::unique_ptr<TSkStract> interpreter_;
   std::unique_ptr<TFrmFind> findWindow_;
+  std::unique_ptr<TfrmPrint> printWindow_;
   std::unique_ptr<THistoryList> history_;
   TCatalogue catalogue_;
 };

@@ -102,6 +102,8 @@ class TSkHtml : public QTextBrowser, public SkControl {
   void StopPrinting() { stopPrinting_ = true; }
   // Content is drawn at 1 / printScale of its size on paper.
   double printScale = 1.0;
+  // Pictures go into PDF output without JPEG re-encoding (exact colours).
+  bool losslessPictures = false;
   // Paints each printed or recorded page's header: (canvas in printer
   // pixels from the printable area's corner, page number from 1, printable width).
   std::function<void(QPainter& canvas, int page, int width)> pageHeader;

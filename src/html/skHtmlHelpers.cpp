@@ -15,6 +15,7 @@
 #include "interp/skUseStract.h"
 #include "html/skHTML.h"
 #include "pack/gPack.h"
+#include "pack/gSystem.h"
 #include "print/uMetaFilePrinter.h"
 #include "print/uPreview.h"
 #include "pack/gSystem.h"

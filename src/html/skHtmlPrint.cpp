@@ -55,6 +55,7 @@ bool TSkHtml::PrintTo(TPageTarget& target, int from, int to) {
       if (i > std::max(from, 1)) target.NewPage();
       QPainter& canvas = target.Canvas();
       canvas.save();
+      canvas.setRenderHint(QPainter::LosslessImageRendering, losslessPictures);
       canvas.scale(1 / scale, 1 / scale);
       const QRectF view(0, (i - 1) * page.height(), page.width(), page.height());
       canvas.translate(0, -view.top());
