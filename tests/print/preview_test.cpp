@@ -22,6 +22,7 @@
 #include "platform/uiservices.h"
 #include "print/uMetaFilePrinter.h"
 #include "print/uPreview.h"
+#include "print_support.h"
 
 namespace tobrina::test {
 namespace {
@@ -412,7 +413,7 @@ TEST_F(Preview, TheStatusWindowShowsThePageBeingRecorded) {
 // Without a printer the recorder cannot start: the status window reports
 // it and the run counts as cancelled.
 TEST_F(Preview, AFailureWhileRecordingIsReported) {
-  if (!DefaultPrinterDevice().isEmpty()) GTEST_SKIP() << "needs a machine without a printer";
+  const ScopedCupsServer empty(EmptyCupsServer());
   view->setHtml(LongPage());
   TMetaFilePrinter recorder;
   TPrnStatusForm status(nullptr);
@@ -447,10 +448,7 @@ TEST_F(Preview, SavePdfWritesEveryPage) {
 
 // The print dialog's choice reaches the file it points the printer to.
 TEST_F(Preview, PrintSelectPrintsTheChosenRange) {
-  if (DefaultPrinterDevice().isEmpty()) {
-    if (qgetenv("TOBRINA_EXPECT_PRINTER") == "1") FAIL() << "no default printer";
-    GTEST_SKIP() << "no printer";
-  }
+  ASSERT_FALSE(DefaultPrinterDevice().isEmpty()) << "the test script's CUPS server is not running";
   TfrmPreviewForm& f = open(LongPage());
   const QString pdf = temp.file("chosen.pdf");
   ui->printToFile = pdf;
@@ -468,10 +466,7 @@ TEST_F(Preview, PrintSelectPrintsTheChosenRange) {
 
 // Odd and even pages go one page a run, through one status window.
 TEST_F(Preview, OddAndEvenPagesPrintOnePageARun) {
-  if (DefaultPrinterDevice().isEmpty()) {
-    if (qgetenv("TOBRINA_EXPECT_PRINTER") == "1") FAIL() << "no default printer";
-    GTEST_SKIP() << "no printer";
-  }
+  ASSERT_FALSE(DefaultPrinterDevice().isEmpty()) << "the test script's CUPS server is not running";
   TfrmPreviewForm& f = open(LongPage());
   const int count = f.recorder().PageCount();
   ASSERT_GE(count, 3);
@@ -511,17 +506,15 @@ TEST_F(HtmlPreviewCommand, OpensThePreviewOrSaysThereIsNoPrinter) {
     if (auto* preview = qobject_cast<TfrmPreviewForm*>(w)) state = preview->CheckState();
   };
   stract->RunActionText("html_preview*h");
-  if (DefaultPrinterDevice().isEmpty()) {
-    EXPECT_EQ(ui->texts(), QStringList{"Принтер не найден."});
-    EXPECT_TRUE(state.isEmpty());
-  } else {
-    EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
-    EXPECT_GE(state["pages"].toInt(), 2);
-    EXPECT_EQ(state["page"].toInt(), 1);
-  }
-  if (qgetenv("TOBRINA_EXPECT_PRINTER") == "1") {
-    EXPECT_FALSE(state.isEmpty());
-  }
+  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
+  EXPECT_GE(state["pages"].toInt(), 2);
+  EXPECT_EQ(state["page"].toInt(), 1);
+
+  state = {};
+  const ScopedCupsServer empty(EmptyCupsServer());
+  stract->RunActionText("html_preview*h");
+  EXPECT_EQ(ui->texts(), QStringList{"Принтер не найден."});
+  EXPECT_TRUE(state.isEmpty());
 }
 
 }  // namespace

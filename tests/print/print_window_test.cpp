@@ -13,6 +13,7 @@
 #include "controls/skSimple.h"
 #include "platform/jpeg.h"
 #include "print/uPrint.h"
+#include "print_support.h"
 
 namespace tobrina::test {
 namespace {
@@ -442,9 +443,9 @@ TEST_F(PrintWindow, PdfWordWritesTheDocument) {
   EXPECT_TRUE(ui->printRequests.empty());
 }
 
-// Run by ctest a second time with no reachable CUPS server.
+// On a CUPS server with no queue.
 TEST_F(PrintWindow, WithoutAPrinterOnlyThePdfIsMade) {
-  if (qgetenv("TOBRINA_EXPECT_PRINTER") != "0") GTEST_SKIP() << "run by ctest without a CUPS server";
+  const ScopedCupsServer empty(EmptyCupsServer());
   const QString pdf = temp.file("saved.pdf");
   ui->fileAnswers = {pdf};
   ui->printAnswers = {PrintPages{}};
@@ -472,12 +473,11 @@ int LastPdfJob() {
 // The check mode opens the print window as "print" does, checks rows, and
 // reports the print list and the pictures; its "print" goes to the default queue.
 TEST_F(PrintWindow, CheckModeChecksRowsAndPrints) {
-  const bool printer = qgetenv("TOBRINA_EXPECT_PRINTER") == "1";
-  const int before = printer ? LastPdfJob() : -1;
+  const int before = LastPdfJob();
   CheckOptions options;
   options.folder = temp.path();
   options.window = "struct_print_ex.txt";
-  options.actions = {"=list_sel_zetk=2,0", "=cb_count=2", printer ? "print" : "pdf"};
+  options.actions = {"=list_sel_zetk=2,0", "=cb_count=2", "print"};
   bool error = false;
   const QJsonObject doc = QJsonDocument::fromJson(CheckReport(options, &error)).object();
   const QJsonObject report = doc["windows"].toArray()[0].toObject();
@@ -488,9 +488,7 @@ TEST_F(PrintWindow, CheckModeChecksRowsAndPrints) {
   // Only what building said; printing itself said nothing.
   EXPECT_EQ(report["messages"].toArray(), QJsonArray({"Неизвестный контрол:odd"}));
   EXPECT_TRUE(error);
-  if (printer) {
-    EXPECT_GT(LastPdfJob(), before) << "a job reached the default queue";
-  }
+  EXPECT_GT(LastPdfJob(), before) << "a job reached the default queue";
 }
 
 }  // namespace
