@@ -6,6 +6,9 @@
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <memory>
@@ -31,6 +34,36 @@ std::unique_ptr<QTextDocument> PagedLayout(QTextDocument& document, QPaintDevice
   return copy;
 }
 
+// The pages from the first that holds anything to the last that does. A
+// page break before the first content or after the last would otherwise
+// cost a blank sheet, and documents put together from page templates (the
+// card printout) start and end with one.
+struct PageSpan {
+  int first = 1;
+  int count = 1;
+};
+PageSpan ContentPages(QTextDocument& layout) {
+  QAbstractTextDocumentLayout* documentLayout = layout.documentLayout();
+  const int pages = layout.pageCount();
+  const qreal height = layout.pageSize().height();
+  if (height <= 0) return {1, pages};
+  qreal top = std::numeric_limits<qreal>::max(), bottom = std::numeric_limits<qreal>::lowest();
+  for (auto it = layout.rootFrame()->begin(); !it.atEnd(); ++it) {
+    QRectF r;
+    if (QTextFrame* frame = it.currentFrame())
+      r = documentLayout->frameBoundingRect(frame);
+    else if (const QTextBlock block = it.currentBlock(); block.length() > 1)
+      r = documentLayout->blockBoundingRect(block);
+    if (r.height() <= 0) continue;
+    top = std::min(top, r.top());
+    bottom = std::max(bottom, r.bottom());
+  }
+  if (top > bottom) return {1, pages};
+  const int first = std::clamp(int(top / height) + 1, 1, pages);
+  const int last = std::clamp(int(std::ceil(bottom / height)), first, pages);
+  return {first, last - first + 1};
+}
+
 double SaneScale(double scale) { return scale > 0.01 && scale < 100 ? scale : 1.0; }
 
 }  // namespace
@@ -45,7 +78,8 @@ bool TSkHtml::PrintTo(TPageTarget& target, int from, int to) {
     const double scale = SaneScale(printScale);
     const QSizeF page(m.pageWidth * scale, m.pageHeight * scale);
     const auto layout = PagedLayout(*document(), target.LayoutDevice(), page);
-    const int last = std::min(to, layout->pageCount());
+    const PageSpan span = ContentPages(*layout);
+    const int last = std::min(to, span.count);
     for (int i = std::max(from, 1); i <= last; ++i) {
       if (pageProgress) pageProgress(i);
       if (stopPrinting_) {
@@ -57,7 +91,7 @@ bool TSkHtml::PrintTo(TPageTarget& target, int from, int to) {
       canvas.save();
       canvas.setRenderHint(QPainter::LosslessImageRendering, losslessPictures);
       canvas.scale(1 / scale, 1 / scale);
-      const QRectF view(0, (i - 1) * page.height(), page.width(), page.height());
+      const QRectF view(0, (span.first + i - 2) * page.height(), page.width(), page.height());
       canvas.translate(0, -view.top());
       canvas.setClipRect(view);
       QAbstractTextDocumentLayout::PaintContext context;
@@ -88,7 +122,7 @@ int TSkHtml::PrintedPageCount(TvwPrinter& printer) {
   QPrinter& device = printer.Printer();
   const TPrinterMetrics m = MetricsOf(device);
   const double scale = SaneScale(printScale);
-  return PagedLayout(*document(), device, QSizeF(m.pageWidth * scale, m.pageHeight * scale))->pageCount();
+  return ContentPages(*PagedLayout(*document(), device, QSizeF(m.pageWidth * scale, m.pageHeight * scale))).count;
 }
 
 bool TSkHtml::ReplaceImageById(const QString& id, const QImage& image) {

@@ -17,6 +17,9 @@
 #include "controls/skPopMenu.h"
 #include "app/catalogue.h"
 #include "controls/skSimple.h"
+#include "html/skHTML.h"
+#include "html/skHtmlHelpers.h"
+#include "print/uMetaFilePrinter.h"
 #include "interp/skUseStract.h"
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
@@ -179,13 +182,14 @@ TEST_F(Sample, EveryEntrysCardsAreInTheBuiltPack) {
   EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
 }
 
-// A card document assembled by hand the way the print window does: two page
-// pairs of the grid, every slot filled. Slot 1 is red on the fronts, blue on
-// the backs; the rest grey.
-QString CardDocument(int n, QTextDocument& doc) {
+// A card document assembled by hand the way the print window does, in an
+// off-screen view: two page pairs of the grid, every slot filled. Slot 1 is
+// red on the fronts, blue on the backs; the rest grey.
+void LoadCardDocument(int n, TSkHtml& view) {
   const QString front = ReadPackText(QStringLiteral("content\\print_zetka_per%1.html").arg(n));
   const QString back = ReadPackText(QStringLiteral("content\\print_zetka_zad%1.html").arg(n));
   QString html = ReadPackText(QStringLiteral("content\\print_zetka_heder.html"));
+  QList<std::pair<QString, QImage>> cards;
   for (int pair = 1; pair <= 2; ++pair) {
     QString f = front, b = back;
     for (int k = n * n; k >= 1; --k) {  // x12x before x1x
@@ -194,28 +198,32 @@ QString CardDocument(int n, QTextDocument& doc) {
         const QString name = CardName(QStringLiteral("cards\\p%1s%2%3.jpg").arg(pair).arg(k).arg(isBack ? 'b' : 'f'), 1);
         QImage card(800, 600, QImage::Format_RGB32);
         card.fill(k > 1 ? QColor(Qt::gray) : isBack ? QColor(Qt::blue) : QColor(Qt::red));
-        doc.addResource(QTextDocument::ImageResource, QUrl(name), card);
+        cards.append({name, card});
         (isBack ? b : f).replace(marker, name);
       }
     }
     html += f + b;
   }
-  return html + ReadPackText(QStringLiteral("content\\print_zetka_footer.html"));
+  view.LoadText(html + ReadPackText(QStringLiteral("content\\print_zetka_footer.html")));
+  for (const auto& [name, card] : cards) view.ReplaceImageById(name, card);
 }
 
-// The centre of the pixels of one colour on a picture; (-1, -1) when none.
+// The centre of the pixels near one colour on a picture; (-1, -1) when none.
 QPointF CentreOf(const QImage& page, QRgb colour) {
   QRectF box;
   for (int y = 0; y < page.height(); ++y)
     for (int x = 0; x < page.width(); ++x)
-      if (page.pixel(x, y) == colour) box |= QRectF(x, y, 1, 1);
+      if (const QRgb p = page.pixel(x, y); std::abs(qRed(p) - qRed(colour)) < 40 &&
+                                           std::abs(qGreen(p) - qGreen(colour)) < 40 &&
+                                           std::abs(qBlue(p) - qBlue(colour)) < 40)
+        box |= QRectF(x, y, 1, 1);
   return box.isNull() ? QPointF(-1, -1) : box.center();
 }
 
 // One template page fills one printed page, with no blank page anywhere,
 // and the back page lies mirrored behind the front, on the papers and
-// printer margins readers have. Laid out as the reader lays out printed
-// pages: the printer's page, 2 cm margins.
+// printer margins readers have, at a printer's resolution. Recorded as the
+// preview records, replayed as it paints.
 TEST_F(Sample, PrintTemplatesGiveOnePrintedPageEachAndMirrorTheBack) {
   const struct {
     const char* what;
@@ -224,35 +232,31 @@ TEST_F(Sample, PrintTemplatesGiveOnePrintedPageEachAndMirrorTheBack) {
   } papers[] = {{"A4 without margins", QPageSize::A4, 0},
                 {"A4 with printer margins", QPageSize::A4, 6.35},
                 {"Letter with printer margins", QPageSize::Letter, 6.35}};
-  for (int n = 1; n <= 3; ++n)
+  TSkHtml view(nullptr);
+  for (int n = 1; n <= 3; ++n) {
+    LoadCardDocument(n, view);
     for (const auto& paper : papers) {
       SCOPED_TRACE(QStringLiteral("grid %1, %2").arg(n).arg(QString::fromLatin1(paper.what)).toStdString());
-      QPrinter printer(QPrinter::ScreenResolution);
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setPageSize(QPageSize(paper.paper));
-      printer.setPageMargins(QMarginsF(paper.marginMm, paper.marginMm, paper.marginMm, paper.marginMm),
-                             QPageLayout::Millimeter);
-      QTextDocument doc;
-      doc.setHtml(CardDocument(n, doc));
-      doc.documentLayout()->setPaintDevice(&printer);
-      QTextFrameFormat frame = doc.rootFrame()->frameFormat();
-      frame.setMargin(2 / 2.54 * 96);
-      doc.rootFrame()->setFrameFormat(frame);
-      const QSizeF page(printer.width(), printer.height());
-      doc.setPageSize(page);
-      ASSERT_EQ(doc.pageCount(), 4);
+      const int dpi = 600;
+      const QSize sheet = QPageSize(paper.paper).sizePixels(dpi);
+      const int margin = qRound(paper.marginMm / 25.4 * dpi);
+      TMetaFilePrinter recorder;
+      recorder.UseMetrics({dpi, dpi, sheet.width(), sheet.height(), margin, margin, sheet.width() - 2 * margin,
+                           sheet.height() - 2 * margin});
+      view.PrintTo(recorder);
+      ASSERT_EQ(recorder.PageCount(), 4);
 
+      const qreal scale = 1.0 / 6;  // 100 dpi
+      const QSize size(qRound(sheet.width() * scale), qRound(sheet.height() * scale));
       QPointF slot1[4];
       for (int i = 0; i < 4; ++i) {
-        QImage image(page.toSize(), QImage::Format_RGB32);
+        QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::white);
         {
           QPainter p(&image);
-          p.translate(0, -i * page.height());
-          QAbstractTextDocumentLayout::PaintContext context;
-          context.clip = QRectF(0, i * page.height(), page.width(), page.height());
-          p.setClipRect(context.clip);
-          doc.documentLayout()->draw(&p, context);
+          p.scale(scale, scale);
+          p.translate(margin, margin);
+          recorder.Page(i).Play(p);
         }
         const QPointF red = CentreOf(image, qRgb(255, 0, 0)), blue = CentreOf(image, qRgb(0, 0, 255));
         EXPECT_TRUE((i % 2 ? red : blue).x() < 0) << "page " << i + 1 << " holds the other side's slot 1";
@@ -261,26 +265,27 @@ TEST_F(Sample, PrintTemplatesGiveOnePrintedPageEachAndMirrorTheBack) {
       for (int pair = 0; pair < 2; ++pair) {
         const QPointF front = slot1[2 * pair], back = slot1[2 * pair + 1];
         ASSERT_TRUE(front.x() >= 0 && back.x() >= 0) << "pair " << pair + 1;
-        EXPECT_NEAR(front.x(), page.width() - back.x(), 4) << "within 1 mm: back slot 1 behind front slot 1, pair " << pair + 1;
+        EXPECT_NEAR(front.x(), size.width() - back.x(), 4) << "within 1 mm: back slot 1 behind front slot 1, pair " << pair + 1;
         EXPECT_NEAR(front.y(), back.y(), 4) << "pair " << pair + 1;
         if (n > 1) {
-          EXPECT_LT(front.x(), page.width() / 2) << "front slot 1 on the left";
+          EXPECT_LT(front.x(), size.width() / 2) << "front slot 1 on the left";
         }
       }
     }
+  }
 }
 
 // The same document through the printing queue and back: four pages, the
 // front's slot 1 top left.
 TEST_F(Sample, CardDocumentPrintsFourPagesThroughTheQueue) {
   ASSERT_FALSE(PdfOutFolder().isEmpty());
-  QTextDocument doc;
-  doc.setHtml(CardDocument(2, doc));
-  QPrinter printer(QPrinter::HighResolution);
-  ASSERT_EQ(printer.printerName(), "PDF");
-  printer.setDocName("sample cards grid 2");
-  const PrintedPdf printed(printer.docName());
-  doc.print(&printer);
+  TSkHtml view(nullptr);
+  LoadCardDocument(2, view);
+  TvwPrinter printer;
+  printer.title = "sample cards grid 2";
+  ASSERT_EQ(printer.Printer().printerName(), "PDF");
+  const PrintedPdf printed(printer.title);
+  ASSERT_TRUE(PrintViewPages(view, printer, 1, 9999));
   const QString file = printed.wait();
   ASSERT_FALSE(file.isEmpty());
   EXPECT_EQ(PdfPageCount(file), 4);
