@@ -158,7 +158,11 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
   ui.onModal = [&openedPreview](QWidget* shown) {
     // A preview opened by an action reports itself here while it is open.
     if (auto* opened = qobject_cast<TfrmPreviewForm*>(shown)) {
+      // Shown (off screen) so that the pages are laid out at the window's size.
+      opened->show();
+      QCoreApplication::processEvents();
       openedPreview = opened->CheckState();
+      opened->hide();
       openedPreview[QStringLiteral("class")] = ClassName(shown);
     }
   };

@@ -477,7 +477,9 @@ TEST_F(PrintWindow, CheckModeChecksRowsAndPrints) {
   CheckOptions options;
   options.folder = temp.path();
   options.window = "struct_print_ex.txt";
-  options.actions = {"=list_sel_zetk=2,0", "=cb_count=2", "print"};
+  options.actions = {"=list_sel_zetk=2,0", "=cb_count=2", "print", "preview"};
+  temp.write("struct_print.txt", "[frmPreview]\ntype=form\nwidth=700\nheight=500\n"
+                                 "[ScrollBox]\ntype=scroll_box\nalign=client\n");
   bool error = false;
   const QJsonObject doc = QJsonDocument::fromJson(CheckReport(options, &error)).object();
   const QJsonObject report = doc["windows"].toArray()[0].toObject();
@@ -489,6 +491,11 @@ TEST_F(PrintWindow, CheckModeChecksRowsAndPrints) {
   EXPECT_EQ(report["messages"].toArray(), QJsonArray({"Неизвестный контрол:odd"}));
   EXPECT_TRUE(error);
   EXPECT_GT(LastPdfJob(), before) << "a job reached the default queue";
+  // The preview it opened, laid out at its own size.
+  const QJsonObject preview = report["preview"].toObject();
+  EXPECT_EQ(preview["pages"].toInt(), 2);
+  EXPECT_EQ(preview["page"].toInt(), 1);
+  EXPECT_GT(preview["zoom"].toDouble(), 10);
 }
 
 }  // namespace
