@@ -347,7 +347,9 @@ TfrmPreviewForm::~TfrmPreviewForm() {
 bool TfrmPreviewForm::eventFilter(QObject* watched, QEvent* event) {
   // Every window sees the application's events; the scroll box follows the
   // window after the window's own resize.
-  if (watched == scrollBox_ && event->type() == QEvent::Resize) LayoutPages();
+  // Compared as plain objects: a scroll box being destroyed is no longer one.
+  if (event->type() == QEvent::Resize && scrollBox_ && watched == static_cast<QObject*>(scrollBox_.data()))
+    LayoutPages();
   return TSkForm::eventFilter(watched, event);
 }
 
