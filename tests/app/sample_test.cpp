@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGlyphRun>
 #include <QAbstractTextDocumentLayout>
 #include <QListWidget>
@@ -13,6 +16,7 @@
 #include <QTextLayout>
 #include <QToolTip>
 
+#include "app/checkmode.h"
 #include "controls/skForm.h"
 #include "controls/skPopMenu.h"
 #include "app/catalogue.h"
@@ -298,6 +302,63 @@ TEST_F(Sample, CardDocumentPrintsFourPagesThroughTheQueue) {
   ASSERT_FALSE(red.isNull());
   EXPECT_LT(red.center().x(), page.width() / 2);
   EXPECT_LT(red.center().y(), page.height() / 2);
+}
+
+}  // namespace
+}  // namespace tobrina::test
+
+namespace tobrina::test {
+namespace {
+
+// Where pixels near a colour lie on a printed page; null when nowhere.
+QRect PixelsNear(const QImage& page, QColor colour) {
+  QRect found;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (const QColor p = page.pixelColor(x, y); std::abs(p.red() - colour.red()) < 30 &&
+                                                 std::abs(p.green() - colour.green()) < 30 &&
+                                                 std::abs(p.blue() - colour.blue()) < 30)
+        found |= QRect(x, y, 1, 1);
+  return found;
+}
+
+// The sample's first entry printed as a reader prints it, through the queue:
+// its four cards two to a row make one sheet, front and back. The front's
+// slot 1 (top left) holds card 1, whose title is blue; on the back card 2
+// (the task, red title) lies behind it on the right and card 4 (the answer,
+// green title) behind card 3 on the left.
+TEST(SamplePrint, FirstEntrysCardsLandInTheirSlots) {
+  ASSERT_FALSE(PdfOutFolder().isEmpty());
+  const PrintedPdf printed("Карточки для печати");
+  CheckOptions options;
+  options.folder = QStringLiteral(TOBRINA_BUILD_DIR);
+  options.window = "struct_print_ex.txt";
+  options.actions = {"=list_sel_zetk=0", "=cb_count=2", "print"};
+  bool error = false;
+  const QJsonObject report =
+      QJsonDocument::fromJson(CheckReport(options, &error)).object()["windows"].toArray()[0].toObject();
+  EXPECT_FALSE(error) << QJsonDocument(report["messages"].toArray()).toJson().toStdString();
+  EXPECT_EQ(report["pictures"].toArray(), QJsonArray({"cards\\s1_e1#1.jpg", "cards\\s1_e1#2.jpg",
+                                                      "cards\\s1_e1#3.jpg", "cards\\s1_e1#4.jpg"}));
+  const QString file = printed.wait();
+  ASSERT_FALSE(file.isEmpty());
+  ASSERT_EQ(PdfPageCount(file), 2);
+
+  const QImage front = PdfPage(file, 1, 50), back = PdfPage(file, 2, 50);
+  ASSERT_FALSE(front.isNull());
+  ASSERT_FALSE(back.isNull());
+  const QColor blue(0x2b, 0x5c, 0x8a), red(0xa8, 0x45, 0x25), green(0x4a, 0x7a, 0x35);
+  const QRect titles = PixelsNear(front, blue);
+  ASSERT_FALSE(titles.isNull());
+  const QRect cardsArea = PixelsNear(front, QColor(0xfd, 0xfa, 0xf3));  // the cards' paper
+  ASSERT_FALSE(cardsArea.isNull());
+  EXPECT_LT(titles.left(), cardsArea.center().x()) << "card 1's title in the left column";
+  EXPECT_LT(titles.top(), cardsArea.center().y()) << "in the top row";
+  const QRect task = PixelsNear(back, red), answer = PixelsNear(back, green);
+  ASSERT_FALSE(task.isNull());
+  ASSERT_FALSE(answer.isNull());
+  EXPECT_GT(task.center().x(), back.width() / 2) << "card 2 behind card 1";
+  EXPECT_LT(answer.center().x(), back.width() / 2) << "card 4 behind card 3";
 }
 
 }  // namespace
