@@ -3,9 +3,7 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -130,22 +128,7 @@ TSkHtml::TSkHtml(QWidget* parent) : QTextBrowser(parent) {
   document()->setDocumentMargin(12);  // text never touches the view's edge
   setDefaultBackground(Qt::white);
   connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { OpenLink(DecodedUrlText(url)); });
-  openPictureWindow = [this](const QString& file, const QString& target) {
-    QString anchor = target;
-    const QString name = SplitToken(anchor, QStringLiteral("#"));
-    QByteArray bytes;
-    if (!LoadPackFile(bytes, PackName(ExpandPath(name, FolderOf(file))))) return;
-    const QImage image = QImage::fromData(bytes);
-    if (image.isNull()) {
-      ShowPlainMessage(QStringLiteral("Не удалось прочитать рисунок %1").arg(name));
-      return;
-    }
-    auto* label = new QLabel(window(), Qt::Window);
-    label->setAttribute(Qt::WA_DeleteOnClose);
-    label->setWindowTitle(BareName(name));
-    label->setPixmap(QPixmap::fromImage(image));
-    label->show();
-  };
+  openPictureWindow = [](const QString& file, const QString& target) { OpenPictureWindow(file, target); };
 }
 
 TSkHtml::~TSkHtml() = default;

@@ -118,7 +118,7 @@ class TSkHtml : public QTextBrowser, public SkControl {
 
   bool picturesOpenInWindow = true;
   // Opens the enlarged-picture window for a picture link: (current file,
-  // target). Until that window exists, the picture shows in a plain window.
+  // target). OpenPictureWindow unless replaced.
   std::function<void(const QString& currentFile, const QString& target)> openPictureWindow;
 
   bool dragsWindow = false;  // "move": pressing the view drags the window

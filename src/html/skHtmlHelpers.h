@@ -1,7 +1,8 @@
 #pragma once
 // Free-standing helpers shared by the windows: the reader's message box,
 // printing an HTML view, wrapping lines into a whole page, the executable
-// folder cut off a path, the open-file question and the busy cursor.
+// folder cut off a path, the open-file question, the busy cursor and the
+// opener of the enlarged-picture window.
 
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,10 @@ void EndHtmlDocument(QStringList& lines);
 // A path under the executable's folder made relative to it; any other path
 // unchanged.
 QString StripExeFolder(const QString& path);
+
+// The enlarged-picture window for a picture link of the base document,
+// owned by the active window, shown modally and freed when it closes.
+void OpenPictureWindow(const QString& baseDocument, const QString& pictureName);
 
 // The open-file dialog with the filter ("*.txt"); empty when cancelled.
 QString AskFileName(const QString& filter);
