@@ -31,6 +31,7 @@
 #include "platform/userstore.h"
 #include "print/uPreview.h"
 #include "print/uPrint.h"
+#include "viewer/uViewPic.h"
 
 namespace tobrina {
 namespace {
@@ -102,6 +103,14 @@ void SetControl(TSkStract& stract, const QString& step) {
   }
 }
 
+// "check_link*VIEW*TARGET": the link clicked in the html view, as a reader
+// clicks it.
+void ClickLink(TSkStract& stract, const QString& step) {
+  const QString view = step.section(u'*', 1, 1);
+  const QString target = step.section(u'*', 2);
+  if (TSkHtml* html = stract.GetHtml(view)) emit html->anchorClicked(QUrl(target));
+}
+
 QJsonObject CheckWindow(const QString& file, const CheckOptions& options, ScriptedUi& ui, bool* errorRaised) {
   ui.clear();
   QJsonArray handedOver;
@@ -155,7 +164,19 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
   // "print" goes to the default queue, every page.
   ui.printAnswers.assign(std::size_t(options.actions.size()), PrintPages{});
   QJsonObject openedPreview;
-  ui.onModal = [&openedPreview](QWidget* shown) {
+  QJsonObject openedPicture;
+  ui.onModal = [&openedPreview, &openedPicture](QWidget* shown) {
+    if (auto* picture = qobject_cast<TfrmViewPic*>(shown)) {
+      picture->show();
+      QCoreApplication::processEvents();
+      openedPicture = QJsonObject{{QStringLiteral("class"), ClassName(shown)},
+                                  {QStringLiteral("caption"), picture->windowTitle()},
+                                  {QStringLiteral("state"), picture->isMaximized() ? QStringLiteral("maximized")
+                                                                                   : QStringLiteral("normal")},
+                                  {QStringLiteral("width"), picture->width()},
+                                  {QStringLiteral("height"), picture->height()}};
+      picture->hide();
+    }
     // A preview opened by an action reports itself here while it is open.
     if (auto* opened = qobject_cast<TfrmPreviewForm*>(shown)) {
       // Shown (off screen) so that the pages are laid out at the window's size.
@@ -173,6 +194,8 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
   for (const QString& action : options.actions) {
     if (action.startsWith(u'='))
       SetControl(stract, action.mid(1));
+    else if (action.startsWith(u"check_link*"))
+      ClickLink(stract, action);
     else
       stract.RunActionText(action);
     QCoreApplication::processEvents();
@@ -246,6 +269,7 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
   }
   ui.onModal = nullptr;
   if (!openedPreview.isEmpty()) report[QStringLiteral("preview")] = openedPreview;
+  if (!openedPicture.isEmpty()) report[QStringLiteral("picture_window")] = openedPicture;
   if (printWindow) {
     QJsonArray chosen;
     const pugi::xml_node root = mainWindow->catalogue().root();

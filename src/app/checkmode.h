@@ -8,7 +8,9 @@
 // --set gives an edit or combo box its text, checks a check or radio button
 // (1/0, true/false), selects a list row or, in a check-box list, checks
 // exactly the rows given ("0,3"), in order with the actions. "print"
-// prints every page to the default queue.
+// prints every page to the default queue. "check_link*VIEW*TARGET" clicks a
+// link to TARGET in the html view VIEW; a picture window it opens is
+// reported ("picture_window": caption, state, size).
 // The windows keep their favourites and positions in a private temporary
 // store, never the user's; --store FILE fills it from a copy of FILE.
 

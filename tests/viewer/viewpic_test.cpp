@@ -322,5 +322,31 @@ TEST_F(ViewPic, PictureLinkInAPageOpensTheWindowModally) {
   EXPECT_EQ(page.currentFile(), exe("pages\\p.htm")) << "the page stays";
 }
 
+// The check mode clicks a picture link of the sample's first entry and
+// reports the window it opened.
+TEST(ViewPicCheck, CheckModeReportsThePictureWindow) {
+  struct Case {
+    const char* picture;
+    const char* state;
+  };
+  for (const Case& c : {Case{"../pics/s1_e1_1.jpg", "normal"}, Case{"../pics/s1_e1_1_big.jpg", "maximized"}}) {
+    SCOPED_TRACE(c.picture);
+    CheckOptions options;
+    options.folder = QStringLiteral(TOBRINA_BUILD_DIR);
+    options.window = "struct_main.txt";
+    options.actions = {"zetka*0*0", QString("check_link*html*") + c.picture};
+    bool error = false;
+    const QJsonObject report =
+        QJsonDocument::fromJson(CheckReport(options, &error)).object()["windows"].toArray()[0].toObject();
+    EXPECT_FALSE(error) << QJsonDocument(report["messages"].toArray()).toJson().toStdString();
+    const QJsonObject window = report["picture_window"].toObject();
+    EXPECT_EQ(window["class"], "TfrmViewPic");
+    EXPECT_EQ(window["caption"], "Рис. 1. Точки A и B лежат на прямой a, точка C не лежит на ней");
+    EXPECT_EQ(window["state"], c.state);
+    EXPECT_GT(window["width"].toInt(), 480);
+    EXPECT_GT(window["height"].toInt(), 300);
+  }
+}
+
 }  // namespace
 }  // namespace tobrina::test
