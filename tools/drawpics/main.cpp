@@ -6,12 +6,17 @@
 // below and written through our JPEG encoder:
 //   - the figures the entry pages show, one entry of kFigures each, as
 //     STAGE/pics/NAME.jpg ("s2_e1_1" is figure 1 of the entry s2_e1);
+//   - beside each figure, STAGE/pics/NAME.cap: the caption its page writes
+//     under it (UTF-8, one line), which the enlarged-picture window shows;
+//   - a few figures again, larger than a screen, as STAGE/pics/NAME_big.jpg
+//     (kLarge), with the figure's caption, for the maximised picture window;
 //   - the study cards the print window prints, as STAGE/cards/ENTRY#I.jpg,
 //     card I of the entry whose catalogue file is "cards\ENTRY.jpg"; kCards
 //     holds their texts, and their count follows from it (see CardCount).
 //
 // Before drawing, the program checks that kFigures holds exactly the pictures
-// that the pages under STAGE/pages show, that every entry of STAGE/topic.xml
+// that the pages under STAGE/pages show, that every picture a page links to
+// is drawn, that every entry of STAGE/topic.xml
 // has cards in kCards with the count it gives, and that every page the
 // catalogue or a page links to exists. Any difference, or a file that cannot
 // be written, is reported on stderr with exit status 1.
@@ -20,6 +25,7 @@
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -983,6 +989,15 @@ const Figure* FindFigure(const QString& name) {
   return nullptr;
 }
 
+// Figures drawn again this many times larger, as NAME_big.jpg.
+struct Large {
+  const char* figure;
+  qreal scale;
+};
+const Large kLarge[] = {{"s1_e1_1", 3.5}};
+
+QString LargeName(const Large& large) { return QString::fromUtf8(large.figure) + QStringLiteral("_big"); }
+
 // --- study cards for printing ----------------------------------------------
 //
 // Card i of an entry whose catalogue file is "cards\s2_e1.jpg" is written as
@@ -1130,7 +1145,20 @@ struct CardJob {
 struct Collection {
   QStringList problems;  // empty when the tables, the catalogue and the pages agree
   std::vector<CardJob> cards;
+  QHash<QString, QString> captions;  // picture name -> the caption under it
 };
+
+// A caption cell's text: tags dropped, the few entities pages use decoded.
+QString PlainText(QString html) {
+  static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+  html.remove(tag);
+  html.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+  html.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+  html.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+  html.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+  html.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+  return html.simplified();
+}
 
 const CardText* FindCards(const QString& entry) {
   for (const CardText& card : kCards)
@@ -1151,7 +1179,7 @@ Collection CheckCollection(const QString& stage) {
 
   bool ok = false;
   const QString catalogue = ReadText(root.filePath(QStringLiteral("topic.xml")), &ok);
-  if (!ok) return {{QStringLiteral("cannot read %1").arg(root.filePath(QStringLiteral("topic.xml")))}, {}};
+  if (!ok) return {{QStringLiteral("cannot read %1").arg(root.filePath(QStringLiteral("topic.xml")))}, {}, {}};
   const QRegularExpression entry(QStringLiteral("<entry>(.*?)</entry>"), QRegularExpression::DotMatchesEverythingOption);
   const QRegularExpression entryName(QStringLiteral("<zetka_name>([^<]*)</zetka_name>"));
   const QRegularExpression zetka(QStringLiteral("<zetka\\s[^>]*>"));
@@ -1185,10 +1213,21 @@ Collection CheckCollection(const QString& stage) {
   const QDir pages(root.filePath(QStringLiteral("pages")));
   const QRegularExpression picture(QStringLiteral("<img\\s[^>]*src=\"\\.\\./pics/([^\"]+)\\.jpg\""));
   const QRegularExpression link(QStringLiteral("<a\\s[^>]*href=\"([^\"$:#]+\\.html)(#[^\"]*)?\""));
+  const QRegularExpression pictureLink(QStringLiteral("<a\\s[^>]*href=\"\\.\\./pics/([^\"]+)\\.jpg\""));
+  // A figure's picture, then the caption cell under it (before the next picture).
+  const QRegularExpression captioned(
+      QStringLiteral("<img\\s[^>]*src=\"\\.\\./pics/([^\"]+)\\.jpg\"(?:(?!<img\\s).)*?<td class=\"caption\"[^>]*>(.*?)</td>"),
+      QRegularExpression::DotMatchesEverythingOption);
+  QSet<QString> linked;
   for (const QString& name : pages.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name)) {
     const QString text = ReadText(pages.filePath(name), &ok);
     if (!ok) problems << QStringLiteral("cannot read pages/%1").arg(name);
     for (auto it = picture.globalMatch(text); it.hasNext();) shown.insert(it.next().captured(1));
+    for (auto it = pictureLink.globalMatch(text); it.hasNext();) linked.insert(it.next().captured(1));
+    for (auto it = captioned.globalMatch(text); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      result.captions.insert(m.captured(1), PlainText(m.captured(2)));
+    }
     for (auto it = link.globalMatch(text); it.hasNext();) {
       const QString target = it.next().captured(1);
       if (!QFile::exists(pages.filePath(target))) problems << QStringLiteral("pages/%1: no page %2").arg(name, target);
@@ -1202,7 +1241,21 @@ Collection CheckCollection(const QString& stage) {
   };
   compare(shown, drawn, "is shown by a page but not drawn");
   compare(drawn, shown, "is drawn but no page shows it");
+  QSet<QString> large;
+  for (const Large& l : kLarge) {
+    if (!FindFigure(QString::fromUtf8(l.figure))) problems << QStringLiteral("kLarge names no figure %1").arg(QString::fromUtf8(l.figure));
+    large.insert(LargeName(l));
+    if (result.captions.contains(QString::fromUtf8(l.figure)))
+      result.captions.insert(LargeName(l), result.captions.value(QString::fromUtf8(l.figure)));
+  }
+  compare(linked, drawn + large, "is linked by a page but not drawn");
   return result;
+}
+
+bool WriteCaption(const QString& caption, const QString& path) {
+  QFile file(path);
+  const QByteArray text = "\xEF\xBB\xBF" + caption.toUtf8() + "\r\n";
+  return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush();
 }
 
 bool WriteJpeg(const QImage& image, const QString& path) {
@@ -1245,6 +1298,26 @@ int main(int argc, char** argv) {
     }
     const QString path = pics.filePath(QString::fromUtf8(figure.name) + QStringLiteral(".jpg"));
     if (!WriteJpeg(image, path)) {
+      Fail(QStringLiteral("cannot write %1").arg(path));
+      return 1;
+    }
+  }
+  for (const Large& large : kLarge) {
+    QImage image(qRound(kWidth * large.scale), qRound(kHeight * large.scale), QImage::Format_RGB32);
+    image.fill(kPaper);
+    {
+      Canvas canvas(image);
+      canvas.figure(QRectF(QPointF(), image.size()), FindFigure(QString::fromUtf8(large.figure))->draw);
+    }
+    const QString path = pics.filePath(LargeName(large) + QStringLiteral(".jpg"));
+    if (!WriteJpeg(image, path)) {
+      Fail(QStringLiteral("cannot write %1").arg(path));
+      return 1;
+    }
+  }
+  for (auto it = collection.captions.cbegin(); it != collection.captions.cend(); ++it) {
+    const QString path = pics.filePath(it.key() + QStringLiteral(".cap"));
+    if (!it.value().isEmpty() && !WriteCaption(it.value(), path)) {
       Fail(QStringLiteral("cannot write %1").arg(path));
       return 1;
     }
