@@ -110,7 +110,20 @@ void TfrmViewPic::FitToPicture() {
   }
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   setWindowFlag(Qt::FramelessWindowHint, true);
+  // Covering the work area too, for a session whose window manager leaves
+  // the maximised state to the window itself.
+  setGeometry(area);
   setWindowState(Qt::WindowMaximized);
+}
+
+void TfrmViewPic::showEvent(QShowEvent* event) {
+  TSkForm::showEvent(event);
+  // The view, shown first, has scrolled its caret into sight: for a picture
+  // taller than the view that is its bottom. It opens at the top left.
+  if (view_) {
+    view_->setHorizontalPosition(0);
+    view_->setVerticalPosition(0);
+  }
 }
 
 void TfrmViewPic::ViewPicAction(const RHelpAction& record) {

@@ -46,6 +46,9 @@ class TfrmViewPic final : public TSkForm {
   // The window size that shows the whole picture without scroll bars.
   QSize neededSize() const { return needed_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void FitToPicture();
 

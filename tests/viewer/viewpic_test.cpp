@@ -160,6 +160,7 @@ TEST_F(ViewPic, PictureLargerThanTheScreenOpensMaximisedBorderlessOnTop) {
   EXPECT_TRUE(view->dragScrollMode());
   EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
   EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(QPoint(view->horizontalPosition(), view->verticalPosition()), QPoint(0, 0)) << "opens at the top left";
 }
 
 TEST_F(ViewPic, CaptionFromTheFirstLineOfTheCaptionFile) {
