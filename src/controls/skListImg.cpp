@@ -69,6 +69,9 @@ void TListImg::setPrevButton(TSkButton* button) {
   if (button) connect(button, &QPushButton::clicked, this, [this] { step(-1); });
 }
 
+TSkButton* TListImg::nextButton() const { return nextButton_; }
+TSkButton* TListImg::prevButton() const { return prevButton_; }
+
 void TListImg::LoadList(const QString& fileName) {
   listFile = fileName;
   items_.clear();

@@ -51,8 +51,8 @@ class TListImg final : public QWidget, public SkControl {
   void setScroll(bool on);
   void setNextButton(TSkButton* button);
   void setPrevButton(TSkButton* button);
-  TSkButton* nextButton() const { return nextButton_; }
-  TSkButton* prevButton() const { return prevButton_; }
+  TSkButton* nextButton() const;
+  TSkButton* prevButton() const;
 
   bool center = false;
   QString listFile;
