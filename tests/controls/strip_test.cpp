@@ -1,9 +1,13 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include "app/checkmode.h"
 #include "controls/skListImg.h"
 #include "controls/skSimple.h"
 #include "html/skHTML.h"
@@ -182,6 +186,39 @@ TEST_F(StripTest, HoverOverALinkShowsTheZoomCursorAndTheHint) {
   QTest::mouseMove(viewport, QPoint(viewport->width() - 2, viewport->height() - 2));
   EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
   EXPECT_EQ(viewport->toolTip(), "");
+}
+
+// The sample's picture window from the pack the build makes: it builds without
+// a message, its strip reports nothing selected, and every thumbnail and
+// picture the strip names is in the pack.
+using SamplePictures = PackTest;
+
+TEST_F(SamplePictures, WindowBuildsAndItsStripNamesOnlyPicturesOfThePack) {
+  CheckOptions options;
+  options.folder = QStringLiteral(TOBRINA_BUILD_DIR);
+  options.window = "struct_pictures.txt";
+  bool error = false;
+  const QJsonObject report =
+      QJsonDocument::fromJson(CheckReport(options, &error)).object()["windows"].toArray()[0].toObject();
+  EXPECT_FALSE(error) << QJsonDocument(report["messages"].toArray()).toJson().toStdString();
+  QJsonObject strip;
+  for (const QJsonValue o : report["objects"].toArray())
+    if (o["name"] == "strip_figures") strip = o.toObject();
+  EXPECT_EQ(strip["selected_index"], 0);
+  EXPECT_EQ(strip["selected"], "");
+  EXPECT_EQ(strip["markup"].toArray().size(), 9 + 49 * 3);
+
+  ScopedScriptedUi ui;
+  SetExeFolderOverride(QStringLiteral(TOBRINA_BUILD_DIR));
+  ASSERT_TRUE(OpenPack(QStringLiteral(TOBRINA_BUILD_DIR "/interface.dat")));
+  TListImg list(nullptr);
+  list.LoadList("lists\\figures.txt");
+  ASSERT_EQ(list.items().size(), 49u);
+  for (const TListImg::Item& item : list.items()) {
+    EXPECT_TRUE(PackFileExists(item.thumbnail)) << item.thumbnail.toStdString();
+    EXPECT_TRUE(PackFileExists(item.target)) << item.target.toStdString();
+    EXPECT_FALSE(list.hintOf(item.target).isEmpty()) << item.target.toStdString();
+  }
 }
 
 }  // namespace
