@@ -50,6 +50,14 @@ TListImg::TListImg(QWidget* parent) : QWidget(parent), view_(new TSkHtml(this)) 
   view_->viewport()->installEventFilter(this);
 }
 
+// The inner view outlives this part of the strip while QWidget deletes its
+// children: nothing of it may call back here then.
+TListImg::~TListImg() {
+  disconnect(view_, nullptr, this, nullptr);
+  view_->removeEventFilter(this);
+  view_->viewport()->removeEventFilter(this);
+}
+
 void TListImg::setColor(const QColor& color) {
   SetBackgroundColor(this, color);
   view_->setDefaultBackground(color);

@@ -31,6 +31,7 @@ class TListImg final : public QWidget, public SkControl {
   };
 
   explicit TListImg(QWidget* parent);
+  ~TListImg() override;
 
   void LoadList(const QString& fileName);
   void RenderStrip();
