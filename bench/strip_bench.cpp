@@ -1,7 +1,7 @@
 // The picture strip of 200 thumbnails: selecting each item in turn (the
 // strip rendered anew, its pictures read through the pack reader, and the
 // view painted), beside a bare QTextBrowser given the same markup with
-// setHtml and painted. Each reports the median time per selection.
+// setHtml and painted. Reports the median time of each per selection.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "collection.h"
@@ -66,10 +65,6 @@ double Median(std::vector<double> values) {
 
 double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// The markup of every selection, for the bare view to load.
-std::vector<QString> markups;
-double stripMedian = 0;
-
 void BM_StripSelectEach(benchmark::State& state) {
   SetExeFolderOverride(StripFolder());
   OpenPack(QString::fromLatin1(kPackFileName));  // none there: the loose files
@@ -79,63 +74,43 @@ void BM_StripSelectEach(benchmark::State& state) {
   strip.resize(kStrip);
   strip.show();
   strip.LoadList(QStringLiteral("figures.txt"));
+  // The bare view reads the same thumbnails from disk; "/" separates its folders.
+  QTextBrowser bare;
+  bare.setSearchPaths({StripFolder()});
+  bare.resize(kStrip);
+  bare.show();
   QCoreApplication::processEvents();
-  std::vector<double> each;
-  for (auto _ : state) {
-    markups.clear();
-    const auto start = Clock::now();
-    for (int i = 0; i < kItems; ++i) {
-      const auto one = Clock::now();
-      strip.SelectIndex(i);
-      QCoreApplication::processEvents();
-      each.push_back(Millis(Clock::now() - one));
-      state.PauseTiming();
-      markups.push_back(strip.markup().join(QStringLiteral("\r\n")));
-      state.ResumeTiming();
-    }
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  if (strip.selectedIndex() != kItems - 1) state.SkipWithError("the last item was not selected");
-  stripMedian = Median(each);
-  state.counters["median_ms"] = stripMedian;
-  state.counters["items"] = kItems;
-  ClosePack();
-  SetExeFolderOverride({});
-}
-
-// The same markups in a QTextBrowser of its own, its pictures read from disk.
-void BM_BareSetHtml(benchmark::State& state) {
-  if (markups.empty()) {
-    state.SkipWithError("run BM_StripSelectEach first");
-    return;
-  }
-  QTextBrowser view;
-  view.setSearchPaths({StripFolder()});
-  view.resize(kStrip);
-  view.show();
-  QCoreApplication::processEvents();
-  if (view.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pics/small/t000.jpg"))).isNull()) {
+  if (bare.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pics/small/t000.jpg"))).isNull()) {
     state.SkipWithError("the bare view finds no thumbnail");
     return;
   }
-  std::vector<double> each;
+  // Each selection is timed beside the bare load of its markup, so that a
+  // busy machine slows both alike.
+  std::vector<double> stripTimes, bareTimes;
   for (auto _ : state) {
-    const auto start = Clock::now();
-    for (const QString& markup : markups) {
-      const auto one = Clock::now();
-      // The toolkit reads "/" as the folder separator.
-      view.setHtml(QString(markup).replace(u'\\', u'/'));
+    double total = 0;
+    for (int i = 0; i < kItems; ++i) {
+      auto start = Clock::now();
+      strip.SelectIndex(i);
       QCoreApplication::processEvents();
-      each.push_back(Millis(Clock::now() - one));
+      stripTimes.push_back(Millis(Clock::now() - start));
+      total += stripTimes.back();
+      const QString markup = strip.markup().join(QStringLiteral("\r\n")).replace(u'\\', u'/');
+      start = Clock::now();
+      bare.setHtml(markup);
+      QCoreApplication::processEvents();
+      bareTimes.push_back(Millis(Clock::now() - start));
     }
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(total / 1000);
   }
-  const double median = Median(each);
-  state.counters["median_ms"] = median;
-  if (median > 0) state.counters["strip_vs_bare"] = stripMedian / median;
+  if (strip.selectedIndex() != kItems - 1) state.SkipWithError("the last item was not selected");
+  state.counters["strip_median_ms"] = Median(stripTimes);
+  state.counters["bare_median_ms"] = Median(bareTimes);
+  state.counters["strip_vs_bare"] = Median(stripTimes) / Median(bareTimes);
+  ClosePack();
+  SetExeFolderOverride({});
 }
 
 }  // namespace
 
 BENCHMARK(BM_StripSelectEach)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareSetHtml)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
