@@ -18,6 +18,7 @@
 #include "app/uFind.h"
 #include "app/uMain.h"
 #include "controls/skForm.h"
+#include "controls/skListImg.h"
 #include "html/skHTML.h"
 #include "controls/skPanel.h"
 #include "controls/skPlayers.h"
@@ -245,6 +246,11 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
     if (auto* view = qobject_cast<TSkHtml*>(object)) {
       o[QStringLiteral("page")] = view->currentFile();
       o[QStringLiteral("title")] = view->documentTitle();
+    }
+    if (auto* strip = qobject_cast<TListImg*>(object)) {
+      o[QStringLiteral("selected_index")] = strip->selectedIndex();
+      o[QStringLiteral("selected")] = strip->selectedName();
+      o[QStringLiteral("markup")] = QJsonArray::fromStringList(strip->markup());
     }
     objects.append(o);
   }

@@ -61,6 +61,4 @@ void TSkPic::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit pressed();
 }
 
-TListImg::TListImg(QWidget* parent) : QWidget(parent) {}
-
 }  // namespace tobrina

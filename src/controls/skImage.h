@@ -72,16 +72,4 @@ class TSkPic final : public QLabel, public SkControl {
   void mousePressEvent(QMouseEvent* event) override;
 };
 
-class TListImg final : public QWidget, public SkControl {
-  Q_OBJECT
- public:
-  explicit TListImg(QWidget* parent);
-  QString listFile;
-  bool center = false;
-  bool scroll = false;
-  QPointer<TSkButton> nextButton;
-  QPointer<TSkButton> prevButton;
-  QString nextGif, nextGifEnd, prevGif, prevGifStart;
-};
-
 }  // namespace tobrina

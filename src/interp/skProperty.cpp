@@ -7,6 +7,7 @@
 
 #include "controls/skGrid.h"
 #include "controls/skImage.h"
+#include "controls/skListImg.h"
 #include "controls/skPanel.h"
 #include "controls/skPlayers.h"
 #include "controls/skPopMenu.h"
@@ -509,12 +510,12 @@ void PicKey(const PropertyContext& c) {
 void ListImgKey(const PropertyContext& c) {
   auto* l = static_cast<TListImg*>(c.object);
   if (c.is(u"anchor") || c.is(u"action")) CommonControlKey(c, false, false);
-  else if (c.is(u"color")) SetBackgroundColor(l, c.color());
+  else if (c.is(u"color")) l->setColor(c.color());
   else if (c.is(u"center")) l->center = c.boolean(false);
-  else if (c.is(u"scroll")) l->scroll = c.boolean(false);
-  else if (c.is(u"load")) l->listFile = c.value;
-  else if (c.is(u"next_button")) l->nextButton = c.stract.GetButton(c.value);
-  else if (c.is(u"prev_button")) l->prevButton = c.stract.GetButton(c.value);
+  else if (c.is(u"scroll")) l->setScroll(c.boolean(false));
+  else if (c.is(u"load")) l->LoadList(c.value);
+  else if (c.is(u"next_button")) l->setNextButton(c.stract.GetButton(c.value));
+  else if (c.is(u"prev_button")) l->setPrevButton(c.stract.GetButton(c.value));
   else if (c.is(u"next_gif")) {
     l->nextGif = StarField(c.value, 1);
     l->nextGifEnd = StarField(c.value, 2);

@@ -9,6 +9,7 @@
 
 #include "controls/skGrid.h"
 #include "controls/skImage.h"
+#include "controls/skListImg.h"
 #include "controls/skPanel.h"
 #include "controls/skPlayers.h"
 #include "controls/skPopMenu.h"
@@ -372,6 +373,9 @@ void TSkStract::route(QObject* object, Kind kind) {
       break;
     case Kind::Media:
       connect(static_cast<TSkMedia*>(object), &TSkMedia::OnAction, this, [this](const RHelpAction& r) { RunAction(r); });
+      break;
+    case Kind::ListImg:
+      connect(static_cast<TListImg*>(object), &TListImg::OnAction, this, [this](const RHelpAction& r) { RunAction(r); });
       break;
     default: break;
   }

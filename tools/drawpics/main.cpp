@@ -1301,6 +1301,13 @@ int main(int argc, char** argv) {
       Fail(QStringLiteral("cannot write %1").arg(path));
       return 1;
     }
+    // The picture window's strip shows every figure as a thumbnail, pics\small\NAME.jpg.
+    const QString thumbnail = pics.filePath(QStringLiteral("small/") + QString::fromUtf8(figure.name) + QStringLiteral(".jpg"));
+    if (!pics.mkpath(QStringLiteral("small")) ||
+        !WriteJpeg(image.scaled(kWidth / 10, kHeight / 10, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), thumbnail)) {
+      Fail(QStringLiteral("cannot write %1").arg(thumbnail));
+      return 1;
+    }
   }
   for (const Large& large : kLarge) {
     QImage image(qRound(kWidth * large.scale), qRound(kHeight * large.scale), QImage::Format_RGB32);
