@@ -1,6 +1,8 @@
 #include "pack/gPack.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <cstring>
 
@@ -266,16 +268,33 @@ QString ReadPackText(const QString& name, const QString& substitute) {
   return text;
 }
 
-QImage LoadPackPicture(const QString& name) {
+QImage LoadPackPicture(const QString& name) { return LoadPackPicture(name, QSize()); }
+
+QImage LoadPackPicture(const QString& name, QSize atLeast) {
   QByteArray bytes;
   if (!LoadPackFile(bytes, name)) return {};
+  return DecodePackPicture(bytes, name, atLeast);
+}
+
+namespace {
+bool IsBmpName(const QString& name) { return FileExtension(name).toLower() == u".bmp"; }
+}  // namespace
+
+QSize PictureNaturalSize(const QByteArray& bytes, const QString& name) {
+  if (!IsBmpName(name)) return JpegSize(bytes);
+  QBuffer buffer;
+  buffer.setData(bytes);
+  return QImageReader(&buffer, "BMP").size();
+}
+
+QImage DecodePackPicture(const QByteArray& bytes, const QString& name, QSize atLeast) {
   QImage image;
   QString error;
-  if (FileExtension(name).toLower() == u".bmp") {
+  if (IsBmpName(name)) {
     image = QImage::fromData(bytes, "BMP");
     if (image.isNull()) error = QStringLiteral("это не рисунок BMP");
   } else {
-    image = DecodeJpeg(bytes, &error);
+    image = DecodeJpeg(bytes, atLeast, &error);
   }
   if (image.isNull()) ShowPlainMessage(QStringLiteral("Не удалось прочитать рисунок %1: %2").arg(name, error));
   return image;

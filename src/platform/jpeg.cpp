@@ -33,7 +33,39 @@ void SetError(QString* error, const QString& text) {
 
 }  // namespace
 
-QImage DecodeJpeg(QByteArrayView data, QString* error) {
+int JpegScaleDenominator(QSize natural, QSize atLeast) {
+  if (atLeast.isEmpty() || natural.isEmpty()) return 1;
+  for (int denominator : {8, 4, 2}) {
+    // libjpeg rounds a scaled dimension up.
+    const int w = (natural.width() + denominator - 1) / denominator;
+    const int h = (natural.height() + denominator - 1) / denominator;
+    if (w >= atLeast.width() && h >= atLeast.height()) return denominator;
+  }
+  return 1;
+}
+
+QSize JpegSize(QByteArrayView data) {
+  if (data.isEmpty()) return {};
+  jpeg_decompress_struct info{};
+  ErrorManager err{};
+  info.err = jpeg_std_error(&err.base);
+  err.base.error_exit = OnError;
+  err.base.emit_message = OnMessage;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&info);
+    return {};
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.data()), static_cast<unsigned long>(data.size()));
+  jpeg_read_header(&info, TRUE);
+  const QSize size(int(info.image_width), int(info.image_height));
+  jpeg_destroy_decompress(&info);
+  return size;
+}
+
+QImage DecodeJpeg(QByteArrayView data, QString* error) { return DecodeJpeg(data, QSize(), error); }
+
+QImage DecodeJpeg(QByteArrayView data, QSize atLeast, QString* error) {
   if (data.isEmpty()) {
     SetError(error, QStringLiteral("empty JPEG data"));
     return {};
@@ -65,6 +97,8 @@ QImage DecodeJpeg(QByteArrayView data, QString* error) {
     SetError(error, text);
     return {};
   }
+  info.scale_num = 1;
+  info.scale_denom = unsigned(JpegScaleDenominator(QSize(int(info.image_width), int(info.image_height)), atLeast));
   jpeg_start_decompress(&info);
   *image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
   if (image->isNull()) {
