@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "controls/skPopMenu.h"
+#include "controls/vcllayout.h"
 #include "html/skHTML.h"
 #include "html/skHtmlHelpers.h"
 #include "pack/gHelpers.h"
@@ -57,10 +58,18 @@ QImage Resample(const QImage& image, QSize target) {
 bool TSkImage::FitBitmap(QImage& bitmap) {
   const std::optional<QSize> target = FitTarget(bitmap.size());
   if (!target) return false;
-  resize(*target);
+  ResizeQuietly(*target);
   if (*target == bitmap.size()) return false;
   bitmap = Resample(bitmap, *target);
   return true;
+}
+
+void TSkImage::ResizeQuietly(QSize size) {
+  // The caller shows the matching picture itself, and centres it after.
+  const bool was = refitting_;
+  refitting_ = true;
+  SetControlBounds(this, QRect(pos(), size));
+  refitting_ = was;
 }
 
 void TSkImage::Show(const QImage& image) {
@@ -79,7 +88,7 @@ bool TSkImage::LoadFitted(bool* changed) {
   denominator_ = target && natural.isValid() && FileExtension(name_).toLower() != u".bmp" ? JpegScaleDenominator(natural, *target) : 1;
   *changed = false;
   if (target) {
-    resize(*target);
+    ResizeQuietly(*target);
     *changed = *target != natural_;
     image = Resample(image, *target);
   }
@@ -92,7 +101,7 @@ void TSkImage::SetPicture(const QString& name) {
   name_ = name;
   bool changed = false;
   if (!LoadFitted(&changed)) return;
-  if (changed) resize(picture_.size());
+  if (changed) ResizeQuietly(picture_.size());
   RefitOnResize();
 }
 
@@ -101,6 +110,8 @@ void TSkImage::SetFit(bool on) {
   if (!on || picture_.isNull()) return;
   QImage copy = picture_;
   if (FitBitmap(copy)) Show(copy);
+  // A picture fitted before is fitted from its natural size again.
+  RefitOnResize();
 }
 
 void TSkImage::SuspendFit() {
@@ -118,13 +129,13 @@ void TSkImage::ResumeFit() {
 void TSkImage::RefitOnResize() {
   if (refitting_) return;
   refitting_ = true;
-  if (const QWidget* parent = parentWidget()) move((parent->width() - width()) / 2, (parent->height() - height()) / 2);
   if (!name_.isEmpty() && isVisibleTo(parentWidget()) && fit_ && !natural_.isEmpty()) {
     const std::optional<QSize> target = FitTarget(natural_);
     bool changed = false;
     if (target && *target != picture_.size()) LoadFitted(&changed);
-    if (const QWidget* parent = parentWidget()) move((parent->width() - width()) / 2, (parent->height() - height()) / 2);
   }
+  if (const QWidget* parent = parentWidget())
+    SetControlBounds(this, QRect((parent->width() - width()) / 2, (parent->height() - height()) / 2, width(), height()));
   refitting_ = false;
 }
 

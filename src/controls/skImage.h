@@ -71,6 +71,7 @@ class TSkImage final : public QWidget, public SkControl {
   // than it needs); false when it could not be read.
   bool LoadFitted(bool* changed);
   void Show(const QImage& image);
+  void ResizeQuietly(QSize size);
 
   QImage picture_;
   QString name_;
