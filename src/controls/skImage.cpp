@@ -48,10 +48,7 @@ std::optional<QSize> TSkImage::FitTarget(QSize picture) const {
 namespace {
 
 // Linear resampling to exactly the target size.
-QImage Resample(const QImage& image, QSize target) {
-  if (image.size() == target) return image;
-  return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
+QImage Resample(const QImage& image, QSize target) { return ResampleLinear(image, target); }
 
 }  // namespace
 
@@ -82,15 +79,16 @@ bool TSkImage::LoadFitted(bool* changed) {
   if (!LoadPackFile(bytes, name_)) return false;
   const QSize natural = PictureNaturalSize(bytes, name_);
   const std::optional<QSize> target = natural.isValid() ? FitTarget(natural) : std::nullopt;
-  QImage image = DecodePackPicture(bytes, name_, target.value_or(QSize()));
+  // A JPEG is decoded no larger than it needs and resampled as it is read.
+  const QImage image = DecodePackPictureResampled(bytes, name_, target.value_or(QSize()));
   if (image.isNull()) return false;
   natural_ = natural.isValid() ? natural : image.size();
-  denominator_ = target && natural.isValid() && FileExtension(name_).toLower() != u".bmp" ? JpegScaleDenominator(natural, *target) : 1;
+  const bool jpeg = FileExtension(name_).toLower() != u".bmp";
+  denominator_ = target && natural.isValid() && jpeg ? JpegScaleDenominator(natural, *target) : 1;
   *changed = false;
   if (target) {
     ResizeQuietly(*target);
     *changed = *target != natural_;
-    image = Resample(image, *target);
   }
   Show(image);
   return true;

@@ -287,17 +287,28 @@ QSize PictureNaturalSize(const QByteArray& bytes, const QString& name) {
   return QImageReader(&buffer, "BMP").size();
 }
 
-QImage DecodePackPicture(const QByteArray& bytes, const QString& name, QSize atLeast) {
+namespace {
+QImage DecodeOrReport(const QByteArray& bytes, const QString& name, QSize atLeast, bool resample) {
   QImage image;
   QString error;
   if (IsBmpName(name)) {
     image = QImage::fromData(bytes, "BMP");
     if (image.isNull()) error = QStringLiteral("это не рисунок BMP");
+    else if (resample) image = ResampleLinear(image, atLeast);
   } else {
-    image = DecodeJpeg(bytes, atLeast, &error);
+    image = resample ? DecodeJpegResampled(bytes, atLeast, &error) : DecodeJpeg(bytes, atLeast, &error);
   }
   if (image.isNull()) ShowPlainMessage(QStringLiteral("Не удалось прочитать рисунок %1: %2").arg(name, error));
   return image;
+}
+}  // namespace
+
+QImage DecodePackPicture(const QByteArray& bytes, const QString& name, QSize atLeast) {
+  return DecodeOrReport(bytes, name, atLeast, false);
+}
+
+QImage DecodePackPictureResampled(const QByteArray& bytes, const QString& name, QSize target) {
+  return DecodeOrReport(bytes, name, target, !target.isEmpty());
 }
 
 bool PackFileExists(const QString& name) {

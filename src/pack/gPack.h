@@ -95,6 +95,8 @@ QImage LoadPackPicture(const QString& name, QSize atLeast);
 // from the picture's header (invalid when unreadable), and the decoding.
 QSize PictureNaturalSize(const QByteArray& bytes, const QString& name);
 QImage DecodePackPicture(const QByteArray& bytes, const QString& name, QSize atLeast = {});
+// Decoded and resampled to exactly target (an empty target: natural size).
+QImage DecodePackPictureResampled(const QByteArray& bytes, const QString& name, QSize target);
 bool PackFileExists(const QString& name);
 
 // Scrambles or unscrambles bytes in place (the same XOR both ways).

@@ -21,6 +21,14 @@ QImage DecodeJpeg(QByteArrayView data, QString* error = nullptr);
 // is, or atLeast is empty. The caller resamples to the size it wants.
 QImage DecodeJpeg(QByteArrayView data, QSize atLeast, QString* error = nullptr);
 
+// Decodes at the reduced scale for target and resamples to exactly target
+// (as ResampleLinear does), line by line as the decoder gives them.
+QImage DecodeJpegResampled(QByteArrayView data, QSize target, QString* error = nullptr);
+
+// Linear interpolation to exactly target, for factors up to 2 each way;
+// beyond that an averaging filter, so that no source pixel is skipped.
+QImage ResampleLinear(const QImage& image, QSize target);
+
 // The picture's size as its header gives it, without decoding; an invalid
 // size for data that is no JPEG.
 QSize JpegSize(QByteArrayView data);
