@@ -10,7 +10,9 @@
 //     card I of the entry whose catalogue file is "cards\ENTRY.jpg"; kCards
 //     holds their texts, and their count follows from it (see CardCount);
 //   - the animation of the sample picture window, STAGE/pics/ray.gif: a ray
-//     turning about its end and sweeping an angle, written with giflib.
+//     turning about its end and sweeping an angle, written with giflib;
+//   - the skin's emblem STAGE/skin/emblem.png, which the skin draws for
+//     pictures of the theme object "emblem".
 //
 // Before drawing, the program checks that kFigures holds exactly the pictures
 // that the pages under STAGE/pages show, that every entry of STAGE/topic.xml
@@ -1324,6 +1326,32 @@ bool WriteRayGif(const QString& path) {
   return ok && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
+// A protractor over a compass rose, on a transparent ground.
+QImage DrawEmblem() {
+  QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const P o(48, 56);
+  p.setPen(QPen(kInk, 2));
+  p.setBrush(kFillB);
+  p.drawPie(QRectF(o.x() - 40, o.y() - 40, 80, 80), 0, 180 * 16);
+  p.drawLine(P(o.x() - 40, o.y()), P(o.x() + 40, o.y()));
+  p.setPen(QPen(kInk, 1));
+  for (int degrees = 0; degrees <= 180; degrees += 15) {
+    const double a = qDegreesToRadians(double(degrees));
+    const double inner = degrees % 45 == 0 ? 28 : 34;
+    p.drawLine(P(o.x() + inner * std::cos(a), o.y() - inner * std::sin(a)),
+               P(o.x() + 40 * std::cos(a), o.y() - 40 * std::sin(a)));
+  }
+  p.setPen(QPen(kRed, 3, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(o, P(o.x() + 36 * std::cos(qDegreesToRadians(60.0)), o.y() - 36 * std::sin(qDegreesToRadians(60.0))));
+  p.setPen(Qt::NoPen);
+  p.setBrush(kInk);
+  p.drawEllipse(o, 3.5, 3.5);
+  return image;
+}
+
 void Fail(const QString& message) { std::fprintf(stderr, "tobrina-drawpics: %s\n", message.toLocal8Bit().constData()); }
 
 }  // namespace
@@ -1361,6 +1389,11 @@ int main(int argc, char** argv) {
       Fail(QStringLiteral("cannot write %1").arg(path));
       return 1;
     }
+  }
+  if (const QString emblem = QDir(stage).filePath(QStringLiteral("skin/emblem.png"));
+      !QDir(stage).mkpath(QStringLiteral("skin")) || !DrawEmblem().save(emblem, "PNG")) {
+    Fail(QStringLiteral("cannot write %1").arg(emblem));
+    return 1;
   }
   if (const QString ray = pics.filePath(QStringLiteral("ray.gif")); !WriteRayGif(ray)) {
     Fail(QStringLiteral("cannot write %1").arg(ray));
