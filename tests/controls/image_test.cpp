@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QMovie>
 #include <QPainter>
@@ -191,6 +192,17 @@ TEST_F(Image, ScaleKeysTakeEffectAndFitIsSuspendedAroundMaximising) {
   EXPECT_FALSE(doubled.isVisibleTo(doubled.parentWidget()));
   stract->RunActionText("form_close*1");
   EXPECT_FALSE(doubled.fit());
+}
+
+TEST_F(Image, MenuKeyPopsTheDescribedMenuOnARightClick) {
+  temp.write("a.bmp", BmpOf(Drawn(40, 30)));
+  TSkImage& image = described("load=a.bmp\nmenu=m\n[m]\ntype=pop_menu\ncaption=Сохранить\naction=img_save_as*big\n");
+  QWidget* menu = qobject_cast<QWidget*>(stract->GetComponent(QStringLiteral("m"), Kind::PopMenu));
+  ASSERT_NE(menu, nullptr);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), image.mapToGlobal(QPoint(5, 5)));
+  QCoreApplication::sendEvent(&image, &click);
+  EXPECT_TRUE(menu->isVisible());
+  menu->hide();
 }
 
 TEST_F(Image, ImgLoadShowsAnotherPictureAndKeepsTheOldOneWhenItCannotBeRead) {
