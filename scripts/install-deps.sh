@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-multimedia-dev
   fonts-dejavu-core
-  libjpeg-dev libpugixml-dev zlib1g-dev
+  libjpeg-dev libgif-dev libpugixml-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   cups cups-client printer-driver-cups-pdf poppler-utils

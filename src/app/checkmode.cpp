@@ -19,6 +19,7 @@
 #include "app/uMain.h"
 #include "controls/skForm.h"
 #include "controls/skListImg.h"
+#include "controls/skImage.h"
 #include "html/skHTML.h"
 #include "controls/skPanel.h"
 #include "controls/skPlayers.h"
@@ -251,6 +252,22 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
       o[QStringLiteral("selected_index")] = strip->selectedIndex();
       o[QStringLiteral("selected")] = strip->selectedName();
       o[QStringLiteral("markup")] = QJsonArray::fromStringList(strip->markup());
+    }
+    const auto sizeJson = [](QSize s) {
+      return QJsonObject{{QStringLiteral("width"), s.width()}, {QStringLiteral("height"), s.height()}};
+    };
+    if (auto* image = qobject_cast<TSkImage*>(object)) {
+      o[QStringLiteral("picture")] = image->pictureName();
+      o[QStringLiteral("natural")] = sizeJson(image->naturalSize());
+      o[QStringLiteral("shown")] = sizeJson(image->picture().size());
+    }
+    if (auto* gif = qobject_cast<TSkGif*>(object)) {
+      o[QStringLiteral("picture")] = gif->animationFile();
+      const QMovie* movie = gif->movie();
+      o[QStringLiteral("natural")] = sizeJson(movie ? movie->frameRect().size() : QSize());
+      o[QStringLiteral("shown")] = sizeJson(gif->size());
+      o[QStringLiteral("frames")] = movie ? movie->frameCount() : 0;
+      o[QStringLiteral("running")] = movie && movie->state() == QMovie::Running;
     }
     objects.append(o);
   }

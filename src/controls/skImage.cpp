@@ -1,28 +1,208 @@
 #include "controls/skImage.h"
 
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
+#include "controls/skPopMenu.h"
+#include "controls/vcllayout.h"
+#include "html/skHTML.h"
+#include "html/skHtmlHelpers.h"
+#include "pack/gHelpers.h"
 #include "pack/gPack.h"
+#include "pack/gSystem.h"
+#include "platform/jpeg.h"
+#include "platform/uiservices.h"
 
 namespace tobrina {
 
-TSkImage::TSkImage(QWidget* parent) : QWidget(parent) {}
+TSkImage::TSkImage(QWidget* parent) : QWidget(parent) {
+  // The fit follows the parent's size, so its resizes refit too.
+  if (parent) parent->installEventFilter(this);
+}
 
-void TSkImage::LoadPicture(const QString& fileName) {
-  file_ = fileName;
-  picture_ = LoadPackPicture(fileName);
+std::optional<QSize> TSkImage::FitTarget(QSize picture) const {
+  const QWidget* parent = parentWidget();
+  if (!fit_ || !parent || parent->width() == 0 || parent->height() == 0) return std::nullopt;
+  if (picture.width() == 0 && picture.height() == 0) return std::nullopt;
+  double s = double(parent->width()) / picture.width();
+  if (minScale != 0 && s < minScale) s = minScale;
+  if (maxScale != 0 && s > maxScale) s = maxScale;
+  double w = picture.width() * s;
+  double h = picture.height() * s;
+  if (h > parent->height()) {
+    const double r = parent->height() / h;
+    w *= r;
+    h *= r;
+  }
+  // Rounded up, but not past a whole number that the division missed by a
+  // rounding error (800 / 6000 * 6000 must stay 800).
+  constexpr double kSlack = 1e-7;
+  return QSize(int(std::ceil(w - kSlack)), int(std::ceil(h - kSlack)));
+}
+
+namespace {
+
+// Linear resampling to exactly the target size.
+QImage Resample(const QImage& image, QSize target) { return ResampleLinear(image, target); }
+
+}  // namespace
+
+bool TSkImage::FitBitmap(QImage& bitmap) {
+  const std::optional<QSize> target = FitTarget(bitmap.size());
+  if (!target) return false;
+  ResizeQuietly(*target);
+  if (*target == bitmap.size()) return false;
+  bitmap = Resample(bitmap, *target);
+  return true;
+}
+
+void TSkImage::ResizeQuietly(QSize size) {
+  // The caller shows the matching picture itself, and centres it after.
+  const bool was = refitting_;
+  refitting_ = true;
+  SetControlBounds(this, QRect(pos(), size));
+  refitting_ = was;
+}
+
+void TSkImage::Show(const QImage& image) {
+  picture_ = image;
   update();
+}
+
+bool TSkImage::LoadFitted(bool* changed) {
+  QByteArray bytes;
+  if (!LoadPackFile(bytes, name_)) return false;
+  const QSize natural = PictureNaturalSize(bytes, name_);
+  const std::optional<QSize> target = natural.isValid() ? FitTarget(natural) : std::nullopt;
+  // A JPEG is decoded no larger than it needs and resampled as it is read.
+  const QImage image = DecodePackPictureResampled(bytes, name_, target.value_or(QSize()));
+  if (image.isNull()) return false;
+  natural_ = natural.isValid() ? natural : image.size();
+  const bool jpeg = FileExtension(name_).toLower() != u".bmp";
+  denominator_ = target && natural.isValid() && jpeg ? JpegScaleDenominator(natural, *target) : 1;
+  *changed = false;
+  if (target) {
+    ResizeQuietly(*target);
+    *changed = *target != natural_;
+  }
+  Show(image);
+  return true;
+}
+
+void TSkImage::SetPicture(const QString& name) {
+  if (name.isEmpty() || name == name_) return;
+  name_ = name;
+  bool changed = false;
+  if (!LoadFitted(&changed)) return;
+  if (changed) ResizeQuietly(picture_.size());
+  RefitOnResize();
+}
+
+void TSkImage::SetFit(bool on) {
+  fit_ = on;
+  if (!on || picture_.isNull()) return;
+  QImage copy = picture_;
+  if (FitBitmap(copy)) Show(copy);
+  // A picture fitted before is fitted from its natural size again.
+  RefitOnResize();
+}
+
+void TSkImage::SuspendFit() {
+  savedFit_ = fit_;
+  SetFit(false);
+  fitSuspended_ = true;
+}
+
+void TSkImage::ResumeFit() {
+  if (!fitSuspended_) return;
+  SetFit(savedFit_);
+  fitSuspended_ = false;
+}
+
+void TSkImage::RefitOnResize() {
+  if (refitting_) return;
+  refitting_ = true;
+  if (!name_.isEmpty() && isVisibleTo(parentWidget()) && fit_ && !natural_.isEmpty()) {
+    const std::optional<QSize> target = FitTarget(natural_);
+    bool changed = false;
+    if (target && *target != picture_.size()) LoadFitted(&changed);
+  }
+  if (const QWidget* parent = parentWidget())
+    SetControlBounds(this, QRect((parent->width() - width()) / 2, (parent->height() - height()) / 2, width(), height()));
+  refitting_ = false;
+}
+
+QImage TSkImage::NaturalPicture() const { return name_.isEmpty() ? QImage() : LoadPackPicture(name_); }
+
+void TSkImage::SaveAs() {
+  if (name_.isEmpty()) return;
+  const QString proposed = QFileInfo(name_.section(u'\\', -1)).completeBaseName() + QStringLiteral(".jpg");
+  QString file = Ui().saveFileName(FileDialogRequest{QStringLiteral("Сохранить рисунок"),
+                                                     QStringLiteral("*.jpg (*.jpg);;*.* (*)"), proposed});
+  if (file.isEmpty()) return;
+  if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".jpg");
+  const QImage image = NaturalPicture();
+  if (image.isNull()) return;
+  QString error;
+  const std::optional<QByteArray> jpeg = EncodeJpeg(image, 90, &error);
+  QFile out(file);
+  if (!jpeg || !out.open(QIODevice::WriteOnly) || out.write(*jpeg) != jpeg->size() || !out.flush())
+    ShowPlainMessage(QStringLiteral("Не удалось сохранить рисунок в файл %1 %2").arg(file, jpeg ? out.errorString() : error));
+}
+
+void TSkImage::MakeWallpaper() {
+  const QImage image = NaturalPicture();
+  if (image.isNull()) return;
+  const QString file = WindowsFolder() + QStringLiteral("wallp.bmp");
+  if (!image.convertToFormat(QImage::Format_RGB888).save(file, "BMP")) {
+    ShowPlainMessage(QStringLiteral("Не удалось записать файл ") + file);
+    return;
+  }
+  SetWallpaper(file, false);
+}
+
+void TSkImage::Print() {
+  if (name_.isEmpty()) return;
+  QWidget* owner = parentWidget() ? parentWidget() : this;
+  TSkHtml view(owner);
+  view.hide();
+  QStringList lines;
+  BeginHtmlDocument(lines, QString());
+  const QString file = ExpandPath(name_, ExeFolder());
+  lines << QStringLiteral("<img src=\"%1\">").arg(file.toHtmlEscaped());
+  EndHtmlDocument(lines);
+  view.LoadLines(lines);
+  PreviewHtmlView(owner, view);
 }
 
 void TSkImage::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter painter(this);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  QSize size = picture_.size();
-  if (scale) size.scale(this->size(), Qt::KeepAspectRatio);
-  const QPoint at = center ? QPoint((width() - size.width()) / 2, (height() - size.height()) / 2) : QPoint();
-  painter.drawImage(QRect(at, size), picture_);
+  const QPoint at = center ? QPoint((width() - picture_.width()) / 2, (height() - picture_.height()) / 2) : QPoint();
+  painter.drawImage(at, picture_);
+}
+
+void TSkImage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  RefitOnResize();
+}
+
+bool TSkImage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) RefitOnResize();
+  return QWidget::eventFilter(watched, event);
+}
+
+void TSkImage::contextMenuEvent(QContextMenuEvent* event) {
+  if (!contextMenu) {
+    QWidget::contextMenuEvent(event);
+    return;
+  }
+  contextMenu->popup(event->globalPos());
 }
 
 void TSkImage::mousePressEvent(QMouseEvent* event) {
@@ -37,15 +217,20 @@ void TSkImage::mouseReleaseEvent(QMouseEvent* event) {
 
 TSkGif::TSkGif(QWidget* parent) : QLabel(parent) {}
 
-void TSkGif::LoadAnimation(const QString& fileName) {
+void TSkGif::LoadGif(const QString& fileName) {
+  if (fileName.isEmpty() || fileName == file_) return;
   file_ = fileName;
   auto stream = OpenPackStream(fileName);
   if (!stream->found()) return;
+  QMovie* old = movie();
+  // The movie reads its frames from the buffer as it plays; as the movie's
+  // child the buffer goes only after it.
   auto* movie = new QMovie(this);
   auto* buffer = stream.release();
   buffer->setParent(movie);
   movie->setDevice(buffer);
   setMovie(movie);
+  delete old;
   movie->start();
 }
 

@@ -36,7 +36,16 @@ void ClickSpBut(TSkStract& s, const RCommand&, const QString& a1, const QString&
 void SpButtonDown(TSkStract& s, const RCommand&, const QString& a1, const QString& a2, const RHelpAction&) {
   if (TSkSpeedButton* b = s.GetSpeedButton(a1)) b->setDown(ParseBool(a2, true));
 }
+// Fitted images are left alone while their window closes or changes state.
+void SuspendImageFits(TSkStract& s) {
+  for (QObject* o : s.registry(Kind::Image)) static_cast<TSkImage*>(o)->SuspendFit();
+}
+void ResumeImageFits(TSkStract& s) {
+  for (QObject* o : s.registry(Kind::Image)) static_cast<TSkImage*>(o)->ResumeFit();
+}
+
 void FormClose(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
+  SuspendImageFits(s);
   TSkForm* w = s.window();
   if (a1.isEmpty()) {
     if (w) w->close();
@@ -52,7 +61,11 @@ void FormClose(TSkStract& s, const RCommand&, const QString& a1, const QString&,
 void FormMini(TSkStract& s, const RCommand&, const QString&, const QString&, const RHelpAction&) {
   if (s.window()) s.window()->showMinimized();
 }
-void FormMaxi(TSkStract& s, const RCommand&, const QString&, const QString&, const RHelpAction&) { s.ToggleMaximised(); }
+void FormMaxi(TSkStract& s, const RCommand&, const QString&, const QString&, const RHelpAction&) {
+  SuspendImageFits(s);
+  s.ToggleMaximised();
+  ResumeImageFits(s);
+}
 void FormShow(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
   if (a1.isEmpty()) return;
   auto form = std::make_unique<TfrmFORM>(s.window());
@@ -180,6 +193,21 @@ void Help(TSkStract& s, const RCommand&, const QString& a1, const QString& a2, c
   s.lastHelpRequest = topic.isEmpty() ? file : file + u'#' + topic;
   ShellOpen(file, QString(), QStringLiteral("open"));
 }
+void ImgLoad(TSkStract& s, const RCommand&, const QString& a1, const QString& a2, const RHelpAction&) {
+  if (TSkImage* i = s.GetImage(a1)) i->SetPicture(a2);
+}
+void ImgSaveAs(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
+  if (TSkImage* i = s.GetImage(a1)) i->SaveAs();
+}
+void ImgWallpaper(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
+  if (TSkImage* i = s.GetImage(a1)) i->MakeWallpaper();
+}
+void ImgVisible(TSkStract& s, const RCommand&, const QString& a1, const QString& a2, const RHelpAction&) {
+  if (TSkImage* i = s.GetImage(a1)) i->setVisible(ParseBool(a2, true));
+}
+void ImgPrint(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
+  if (TSkImage* i = s.GetImage(a1)) i->Print();
+}
 void Test(TSkStract&, const RCommand&, const QString& a1, const QString& a2, const RHelpAction&) {
   ShowPlainMessage(a1 + u'*' + a2);
 }
@@ -238,6 +266,11 @@ const CommandEntry kCommands[] = {
     {"parpanel_show_or_hide", ParPanelShowOrHide},
     {"spbutton_show_or_hide", SpButtonShowOrHide},
     {"button_show_or_hide", ButtonShowOrHide},
+    {"img_load", ImgLoad},
+    {"img_save_as", ImgSaveAs},
+    {"img_wallpaper", ImgWallpaper},
+    {"img_visible", ImgVisible},
+    {"img_print", ImgPrint},
     {"sbutton_down", SButtonDown},
     {"help_id", HelpId},
     {"help", Help},

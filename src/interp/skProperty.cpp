@@ -488,18 +488,20 @@ void HtmlKey(const PropertyContext& c) {
 void ImageKey(const PropertyContext& c) {
   auto* i = static_cast<TSkImage*>(c.object);
   if (c.is(u"action") || c.is(u"anchor")) CommonControlKey(c, false, false);
-  else if (c.is(u"load")) i->LoadPicture(c.value);
-  else if (c.is(u"scale")) i->scale = c.boolean(false);
+  else if (c.is(u"load")) i->SetPicture(c.value);
+  else if (c.is(u"scale")) i->SetFit(c.boolean(false));
   else if (c.is(u"max_scale")) i->maxScale = c.integer() / 100.0;
   else if (c.is(u"min_scale")) i->minScale = c.integer() / 100.0;
   else if (c.is(u"menu")) i->contextMenu = c.stract.GetPopMenu(c.value);
-  else if (c.is(u"center")) i->center = c.boolean(false);
-  else if (c.is(u"move")) i->dragsWindow = c.boolean(false);
+  else if (c.is(u"center")) {
+    i->center = c.boolean(false);
+    i->update();
+  } else if (c.is(u"move")) i->dragsWindow = c.boolean(false);
 }
 
 void GifKey(const PropertyContext& c) {
   if (c.is(u"anchor")) c.anchor(c.widget);
-  else if (c.is(u"load")) static_cast<TSkGif*>(c.object)->LoadAnimation(c.value);
+  else if (c.is(u"load")) static_cast<TSkGif*>(c.object)->LoadGif(c.value);
 }
 
 void PicKey(const PropertyContext& c) {

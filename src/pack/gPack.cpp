@@ -1,6 +1,8 @@
 #include "pack/gPack.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <cstring>
 
@@ -266,19 +268,47 @@ QString ReadPackText(const QString& name, const QString& substitute) {
   return text;
 }
 
-QImage LoadPackPicture(const QString& name) {
+QImage LoadPackPicture(const QString& name) { return LoadPackPicture(name, QSize()); }
+
+QImage LoadPackPicture(const QString& name, QSize atLeast) {
   QByteArray bytes;
   if (!LoadPackFile(bytes, name)) return {};
+  return DecodePackPicture(bytes, name, atLeast);
+}
+
+namespace {
+bool IsBmpName(const QString& name) { return FileExtension(name).toLower() == u".bmp"; }
+}  // namespace
+
+QSize PictureNaturalSize(const QByteArray& bytes, const QString& name) {
+  if (!IsBmpName(name)) return JpegSize(bytes);
+  QBuffer buffer;
+  buffer.setData(bytes);
+  return QImageReader(&buffer, "BMP").size();
+}
+
+namespace {
+QImage DecodeOrReport(const QByteArray& bytes, const QString& name, QSize atLeast, bool resample) {
   QImage image;
   QString error;
-  if (FileExtension(name).toLower() == u".bmp") {
+  if (IsBmpName(name)) {
     image = QImage::fromData(bytes, "BMP");
     if (image.isNull()) error = QStringLiteral("это не рисунок BMP");
+    else if (resample) image = ResampleLinear(image, atLeast);
   } else {
-    image = DecodeJpeg(bytes, &error);
+    image = resample ? DecodeJpegResampled(bytes, atLeast, &error) : DecodeJpeg(bytes, atLeast, &error);
   }
   if (image.isNull()) ShowPlainMessage(QStringLiteral("Не удалось прочитать рисунок %1: %2").arg(name, error));
   return image;
+}
+}  // namespace
+
+QImage DecodePackPicture(const QByteArray& bytes, const QString& name, QSize atLeast) {
+  return DecodeOrReport(bytes, name, atLeast, false);
+}
+
+QImage DecodePackPictureResampled(const QByteArray& bytes, const QString& name, QSize target) {
+  return DecodeOrReport(bytes, name, target, !target.isEmpty());
 }
 
 bool PackFileExists(const QString& name) {

@@ -88,6 +88,15 @@ QString ReadPackText(const QString& name, const QString& substitute = {});
 // ".bmp" decodes as a Windows bitmap, every other extension as JPEG. A null
 // image when the file is missing or does not decode (with a message).
 QImage LoadPackPicture(const QString& name);
+// The same, a JPEG decoded at the smallest reduced scale that still gives at
+// least atLeast (the caller resamples to the size it shows).
+QImage LoadPackPicture(const QString& name, QSize atLeast);
+// The two halves of LoadPackPicture over bytes already read: the stored size
+// from the picture's header (invalid when unreadable), and the decoding.
+QSize PictureNaturalSize(const QByteArray& bytes, const QString& name);
+QImage DecodePackPicture(const QByteArray& bytes, const QString& name, QSize atLeast = {});
+// Decoded and resampled to exactly target (an empty target: natural size).
+QImage DecodePackPictureResampled(const QByteArray& bytes, const QString& name, QSize target);
 bool PackFileExists(const QString& name);
 
 // Scrambles or unscrambles bytes in place (the same XOR both ways).

@@ -12,7 +12,11 @@
 //     (kLarge), with the figure's caption, for the maximised picture window;
 //   - the study cards the print window prints, as STAGE/cards/ENTRY#I.jpg,
 //     card I of the entry whose catalogue file is "cards\ENTRY.jpg"; kCards
-//     holds their texts, and their count follows from it (see CardCount).
+//     holds their texts, and their count follows from it (see CardCount);
+//   - the animation of the sample picture window, STAGE/pics/ray.gif: a ray
+//     turning about its end and sweeping an angle, written with giflib;
+//   - the skin's emblem STAGE/skin/emblem.png, which the skin draws for
+//     pictures of the theme object "emblem".
 //
 // Before drawing, the program checks that kFigures holds exactly the pictures
 // that the pages under STAGE/pages show, that every picture a page links to
@@ -37,6 +41,8 @@
 #include <cmath>
 #include <cstdio>
 #include <vector>
+
+#include <gif_lib.h>
 
 #include "pack/gSystem.h"
 
@@ -1264,6 +1270,141 @@ bool WriteJpeg(const QImage& image, const QString& path) {
   return jpeg && file.open(QIODevice::WriteOnly) && file.write(*jpeg) == jpeg->size() && file.flush();
 }
 
+// The ray animation: one frame per 15 degrees, the swept angle in red with
+// its degree value.
+constexpr int kRayWidth = 160;
+constexpr int kRayHeight = 120;
+constexpr int kRayFrames = 24;
+
+QImage DrawRayFrame(int frame) {
+  QImage image(kRayWidth, kRayHeight, QImage::Format_RGB32);
+  image.fill(kPaper);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const P o(kRayWidth / 2.0, kRayHeight / 2.0 + 6);
+  const double length = 48;
+  const int degrees = frame * 360 / kRayFrames;
+  const double a = qDegreesToRadians(double(degrees));
+  const P end(o.x() + length * std::cos(a), o.y() - length * std::sin(a));
+  if (degrees > 0) {
+    QPainterPath sector(o);
+    sector.arcTo(QRectF(o.x() - 20, o.y() - 20, 40, 40), 0, degrees);
+    sector.closeSubpath();
+    p.setPen(QPen(kRed, 1.5));
+    p.setBrush(kFillA);
+    p.drawPath(sector);
+  }
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(kInk, 2, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(o, P(o.x() + length, o.y()));
+  p.setPen(QPen(kBlue, 2.5, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(o, end);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kInk);
+  p.drawEllipse(o, 3, 3);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(14);
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(kRed);
+  p.drawText(QRectF(0, 2, kRayWidth, 18), Qt::AlignHCenter, QStringLiteral("%1°").arg(degrees));
+  return image;
+}
+
+// A fixed palette: the course colours, each also blended into the paper at
+// three strengths for the antialiased edges.
+std::vector<QColor> RayPalette() {
+  std::vector<QColor> colors{kPaper};
+  for (const QColor& c : {kInk, kBlue, kRed, kGreen, kFillA, kFillB, kFillC})
+    for (double t : {1.0, 0.75, 0.5, 0.25})
+      colors.emplace_back(int(std::lround(c.red() * t + kPaper.red() * (1 - t))),
+                          int(std::lround(c.green() * t + kPaper.green() * (1 - t))),
+                          int(std::lround(c.blue() * t + kPaper.blue() * (1 - t))));
+  while (colors.size() < 32) colors.push_back(kPaper);
+  return colors;
+}
+
+int NearestColor(QRgb pixel, const std::vector<QColor>& palette) {
+  int best = 0;
+  long bestDistance = -1;
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    const long dr = qRed(pixel) - palette[i].red(), dg = qGreen(pixel) - palette[i].green(),
+               db = qBlue(pixel) - palette[i].blue();
+    const long distance = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = int(i);
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+bool WriteRayGif(const QString& path) {
+  const std::vector<QColor> palette = RayPalette();
+  std::vector<GifColorType> colors;
+  for (const QColor& c : palette)
+    colors.push_back(GifColorType{GifByteType(c.red()), GifByteType(c.green()), GifByteType(c.blue())});
+  int error = 0;
+  GifFileType* gif = EGifOpenFileName(QFile::encodeName(path).constData(), false, &error);
+  if (!gif) return false;
+  ColorMapObject* map = GifMakeMapObject(int(colors.size()), colors.data());
+  EGifSetGifVersion(gif, true);
+  bool ok = map && EGifPutScreenDesc(gif, kRayWidth, kRayHeight, 8, 0, map) == GIF_OK;
+  // Loops for ever.
+  static const GifByteType kNetscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+  static const GifByteType kLoop[] = {1, 0, 0};
+  ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+       EGifPutExtensionBlock(gif, sizeof kNetscape, kNetscape) == GIF_OK &&
+       EGifPutExtensionBlock(gif, sizeof kLoop, kLoop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+  std::vector<GifPixelType> row(kRayWidth);
+  for (int frame = 0; ok && frame < kRayFrames; ++frame) {
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSAL_UNSPECIFIED;
+    control.DelayTime = frame == 0 ? 60 : 12;  // hundredths of a second; a pause at 0 degrees
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
+         EGifPutImageDesc(gif, 0, 0, kRayWidth, kRayHeight, false, nullptr) == GIF_OK;
+    const QImage image = DrawRayFrame(frame);
+    for (int y = 0; ok && y < kRayHeight; ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      for (int x = 0; x < kRayWidth; ++x) row[std::size_t(x)] = GifPixelType(NearestColor(line[x], palette));
+      ok = EGifPutLine(gif, row.data(), kRayWidth) == GIF_OK;
+    }
+  }
+  ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+  GifFreeMapObject(map);
+  // giflib creates the file for its owner only.
+  return ok && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+// A protractor over a compass rose, on a transparent ground.
+QImage DrawEmblem() {
+  QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const P o(48, 56);
+  p.setPen(QPen(kInk, 2));
+  p.setBrush(kFillB);
+  p.drawPie(QRectF(o.x() - 40, o.y() - 40, 80, 80), 0, 180 * 16);
+  p.drawLine(P(o.x() - 40, o.y()), P(o.x() + 40, o.y()));
+  p.setPen(QPen(kInk, 1));
+  for (int degrees = 0; degrees <= 180; degrees += 15) {
+    const double a = qDegreesToRadians(double(degrees));
+    const double inner = degrees % 45 == 0 ? 28 : 34;
+    p.drawLine(P(o.x() + inner * std::cos(a), o.y() - inner * std::sin(a)),
+               P(o.x() + 40 * std::cos(a), o.y() - 40 * std::sin(a)));
+  }
+  p.setPen(QPen(kRed, 3, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(o, P(o.x() + 36 * std::cos(qDegreesToRadians(60.0)), o.y() - 36 * std::sin(qDegreesToRadians(60.0))));
+  p.setPen(Qt::NoPen);
+  p.setBrush(kInk);
+  p.drawEllipse(o, 3.5, 3.5);
+  return image;
+}
+
 void Fail(const QString& message) { std::fprintf(stderr, "tobrina-drawpics: %s\n", message.toLocal8Bit().constData()); }
 
 }  // namespace
@@ -1328,6 +1469,15 @@ int main(int argc, char** argv) {
       Fail(QStringLiteral("cannot write %1").arg(path));
       return 1;
     }
+  }
+  if (const QString emblem = QDir(stage).filePath(QStringLiteral("skin/emblem.png"));
+      !QDir(stage).mkpath(QStringLiteral("skin")) || !DrawEmblem().save(emblem, "PNG")) {
+    Fail(QStringLiteral("cannot write %1").arg(emblem));
+    return 1;
+  }
+  if (const QString ray = pics.filePath(QStringLiteral("ray.gif")); !WriteRayGif(ray)) {
+    Fail(QStringLiteral("cannot write %1").arg(ray));
+    return 1;
   }
   for (const CardJob& job : collection.cards)
     for (int i = 1; i <= CardCount(*job.card); ++i) {
