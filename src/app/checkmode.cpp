@@ -18,6 +18,7 @@
 #include "app/uFind.h"
 #include "app/uMain.h"
 #include "controls/skForm.h"
+#include "controls/skHtmlGrid.h"
 #include "controls/skListImg.h"
 #include "controls/skImage.h"
 #include "html/skHTML.h"
@@ -248,6 +249,8 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
       o[QStringLiteral("page")] = view->currentFile();
       o[QStringLiteral("title")] = view->documentTitle();
     }
+    if (auto* grid = qobject_cast<TskHtmlGrid*>(object))
+      o[QStringLiteral("markup")] = QJsonArray::fromStringList(grid->grid().output());
     if (auto* strip = qobject_cast<TListImg*>(object)) {
       o[QStringLiteral("selected_index")] = strip->selectedIndex();
       o[QStringLiteral("selected")] = strip->selectedName();

@@ -4,8 +4,6 @@ namespace tobrina {
 
 TSkGrid::TSkGrid(QWidget* parent) : QTableWidget(parent) {}
 
-TskHtmlGrid::TskHtmlGrid(QWidget* parent) : TSkHtml(parent) {}
-
 TskDiagram::TskDiagram(QWidget* parent) : QWidget(parent) {}
 
 }  // namespace tobrina

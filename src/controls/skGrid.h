@@ -21,22 +21,6 @@ class TSkGrid final : public QTableWidget, public SkControl {
   int widthCell = 0;
 };
 
-class TskHtmlGrid final : public TSkHtml {
-  Q_OBJECT
- public:
-  explicit TskHtmlGrid(QWidget* parent);
-  QByteArray data;
-  QString dataFile;
-  int widthTable = 0, heightTable = 0;
-  bool center = false;
-  int lines = 0, cells = 0;
-  QString colorBorder, colorEven, colorOdd;
-  bool stripesByRows = true;
-  int borderSize = 0;
-  int widthFirstColumn = 0, widthColumn = 0;
-  bool drawing = true;
-};
-
 class TskDiagram final : public QWidget, public SkControl {
   Q_OBJECT
  public:

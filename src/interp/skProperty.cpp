@@ -6,6 +6,7 @@
 #include <QToolTip>
 
 #include "controls/skGrid.h"
+#include "controls/skHtmlGrid.h"
 #include "controls/skImage.h"
 #include "controls/skListImg.h"
 #include "controls/skPanel.h"
@@ -564,24 +565,23 @@ void GridKey(const PropertyContext& c) {
 
 void HtmlGridKey(const PropertyContext& c) {
   auto* g = static_cast<TskHtmlGrid*>(c.object);
+  TGridHtml& grid = g->grid();
   if (c.is(u"anchor")) c.anchor(g);
-  else if (c.is(u"width_table")) g->widthTable = c.integer();
-  else if (c.is(u"height_table")) g->heightTable = c.integer();
-  else if (c.is(u"center")) g->center = c.boolean(false);
-  else if (c.is(u"load")) {
-    g->dataFile = c.value;
-    LoadPackFile(g->data, c.value);
-  } else if (c.is(u"line")) g->lines = c.integer();
-  else if (c.is(u"row")) g->cells = c.integer();
-  else if (c.is(u"color_bordur")) g->colorBorder = c.value;
-  else if (c.is(u"color_even")) g->colorEven = c.value;
-  else if (c.is(u"color_noteven")) g->colorOdd = c.value;
-  else if (c.is(u"color_line")) g->stripesByRows = c.boolean(true);
-  else if (c.is(u"size_bordur")) g->borderSize = c.integer();
+  else if (c.is(u"width_table")) grid.tableWidth = c.integer();
+  else if (c.is(u"height_table")) grid.tableHeight = c.integer();
+  else if (c.is(u"center")) g->centered = c.boolean(false);
+  else if (c.is(u"load")) g->LoadGridFile(c.value);
+  else if (c.is(u"line")) grid.SetRowCount(c.integer());
+  else if (c.is(u"row")) grid.SetColumnCount(c.integer());
+  else if (c.is(u"color_bordur")) grid.colorBorder = c.value;
+  else if (c.is(u"color_even")) grid.colorEven = c.value;
+  else if (c.is(u"color_noteven")) grid.colorOdd = c.value;
+  else if (c.is(u"color_line")) grid.stripesByRows = c.boolean(true);
+  else if (c.is(u"size_bordur")) grid.cellSpacing = c.integer();
   else if (c.is(u"font_name")) g->setDefaultFontName(c.value);
   else if (c.is(u"font_size")) g->setDefaultFontSize(c.integer());
-  else if (c.is(u"width_one_row")) g->widthFirstColumn = c.integer();
-  else if (c.is(u"width_row")) g->widthColumn = c.integer();
+  else if (c.is(u"width_one_row")) grid.firstColumnWidth = c.integer();
+  else if (c.is(u"width_row")) grid.columnWidth = c.integer();
 }
 
 void FlashKey(const PropertyContext& c) {

@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "controls/skGrid.h"
+#include "controls/skHtmlGrid.h"
 #include "controls/skImage.h"
 #include "controls/skListImg.h"
 #include "controls/skPanel.h"
@@ -295,7 +296,7 @@ QObject* TSkStract::MakeObject(QWidget* container, const QString& name, const QS
     case Kind::Grid: place(new TSkGrid(container)); break;
     case Kind::HtmlGrid: {
       auto* grid = new TskHtmlGrid(container);
-      grid->drawing = false;
+      grid->setRefresh(false);
       grid->setUpdatesEnabled(false);
       widget = grid;
       object = grid;
@@ -318,7 +319,7 @@ QObject* TSkStract::MakeObject(QWidget* container, const QString& name, const QS
     SetProperty(object, name, type);
   }
   if (auto* grid = qobject_cast<TskHtmlGrid*>(object)) {
-    grid->drawing = true;
+    grid->setRefresh(true);
     grid->setUpdatesEnabled(true);
   }
   registerObject(object, info->kind);
