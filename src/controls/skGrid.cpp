@@ -6,6 +6,4 @@ TSkGrid::TSkGrid(QWidget* parent) : QTableWidget(parent) {}
 
 TskHtmlGrid::TskHtmlGrid(QWidget* parent) : TSkHtml(parent) {}
 
-TskDiagram::TskDiagram(QWidget* parent) : QWidget(parent) {}
-
 }  // namespace tobrina

@@ -37,17 +37,4 @@ class TskHtmlGrid final : public TSkHtml {
   bool drawing = true;
 };
 
-class TskDiagram final : public QWidget, public SkControl {
-  Q_OBJECT
- public:
-  explicit TskDiagram(QWidget* parent);
-  int maximum = 0;
-  int lineHeight = 0;
-  QColor colorSeparator, colorBar;
-  TextFont fontCaption, fontNumber;
-  int margin = 0;
-  int separation = 0;
-  QString dataFile;
-};
-
 }  // namespace tobrina
