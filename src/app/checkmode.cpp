@@ -17,6 +17,7 @@
 
 #include "app/uFind.h"
 #include "app/uMain.h"
+#include "controls/skDiagram.h"
 #include "controls/skForm.h"
 #include "controls/skHtmlGrid.h"
 #include "controls/skListImg.h"
@@ -255,6 +256,16 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
       o[QStringLiteral("selected_index")] = strip->selectedIndex();
       o[QStringLiteral("selected")] = strip->selectedName();
       o[QStringLiteral("markup")] = QJsonArray::fromStringList(strip->markup());
+    }
+    if (auto* diagram = qobject_cast<TskDiagram*>(object)) {
+      QJsonArray strips;
+      for (const TPoloska* s : diagram->strips()) {
+        const QRect& r = s->barRect;  // edges, right and bottom exclusive
+        strips.append(QJsonObject{{QStringLiteral("caption"), s->caption},
+                                  {QStringLiteral("value"), s->ValueText()},
+                                  {QStringLiteral("bar"), QJsonArray{r.left(), r.top(), r.right() + 1, r.bottom() + 1}}});
+      }
+      o[QStringLiteral("strips")] = strips;
     }
     const auto sizeJson = [](QSize s) {
       return QJsonObject{{QStringLiteral("width"), s.width()}, {QStringLiteral("height"), s.height()}};

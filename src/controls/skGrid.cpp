@@ -4,6 +4,4 @@ namespace tobrina {
 
 TSkGrid::TSkGrid(QWidget* parent) : QTableWidget(parent) {}
 
-TskDiagram::TskDiagram(QWidget* parent) : QWidget(parent) {}
-
 }  // namespace tobrina

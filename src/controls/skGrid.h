@@ -1,10 +1,9 @@
 #pragma once
-// Grids, HTML grids and diagrams.
+// The striped string grid.
 
 #include <QTableWidget>
 
 #include "controls/skControl.h"
-#include "html/skHTML.h"
 
 namespace tobrina {
 
@@ -19,19 +18,6 @@ class TSkGrid final : public QTableWidget, public SkControl {
   int widthFixed = 0;
   int printColumns = 0;
   int widthCell = 0;
-};
-
-class TskDiagram final : public QWidget, public SkControl {
-  Q_OBJECT
- public:
-  explicit TskDiagram(QWidget* parent);
-  int maximum = 0;
-  int lineHeight = 0;
-  QColor colorSeparator, colorBar;
-  TextFont fontCaption, fontNumber;
-  int margin = 0;
-  int separation = 0;
-  QString dataFile;
 };
 
 }  // namespace tobrina

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QToolTip>
 
+#include "controls/skDiagram.h"
 #include "controls/skGrid.h"
 #include "controls/skHtmlGrid.h"
 #include "controls/skImage.h"
@@ -531,15 +532,19 @@ void ListImgKey(const PropertyContext& c) {
 void DiagramKey(const PropertyContext& c) {
   auto* d = static_cast<TskDiagram*>(c.object);
   if (c.is(u"anchor") || c.is(u"hint")) CommonControlKey(c, false, false);
-  else if (c.is(u"max")) d->maximum = c.integer();
-  else if (c.is(u"height_line")) d->lineHeight = c.integer();
+  else if (c.is(u"max")) d->RaiseMax(c.integer());
+  else if (c.is(u"height_line")) d->setRowHeight(c.integer());
   else if (c.is(u"color_separat")) d->colorSeparator = c.color();
   else if (c.is(u"color_polosa")) d->colorBar = c.color();
-  else if (c.is(u"font_caption")) c.font(d->fontCaption);
-  else if (c.is(u"font_number")) c.font(d->fontNumber);
-  else if (c.is(u"margin")) d->margin = c.integer();
-  else if (c.is(u"separate")) d->separation = c.integer();
-  else if (c.is(u"load")) d->dataFile = c.value;
+  else if (c.is(u"font_caption")) {
+    c.font(d->fontCaption);
+    d->FontsChanged();
+  } else if (c.is(u"font_number")) {
+    c.font(d->fontNumber);
+    d->FontsChanged();
+  } else if (c.is(u"margin")) d->margin = c.integer();
+  else if (c.is(u"separate")) d->separatorHeight = c.integer();
+  else if (c.is(u"load")) d->LoadDiagramFile(c.value);
 }
 
 void GridKey(const PropertyContext& c) {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "controls/skDiagram.h"
 #include "controls/skGrid.h"
 #include "controls/skHtmlGrid.h"
 #include "controls/skImage.h"
