@@ -73,6 +73,23 @@ TSkGrid::TSkGrid(QWidget* parent) : QTableWidget(5, 5, parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setWordWrap(true);
   setItemDelegate(new GridCellPainter(this));
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { FitRowHeights(); });
+}
+
+// Rows keep the default height and grow to show their wrapped texts whole.
+void TSkGrid::FitRowHeights() {
+  const int standard = verticalHeader()->defaultSectionSize();
+  for (int r = 0; r < rowCount(); ++r) {
+    int height = standard;
+    for (int c = 0; c < columnCount(); ++c) {
+      const QString text = cellText(r, c);
+      if (text.isEmpty()) continue;
+      const QFont& f = !ownDrawing ? font() : isFixedCell(r, c) ? fontFixed.font : fontCell.font;
+      const QRect room(0, 0, std::max(1, columnWidth(c) - 3), 1 << 20);
+      height = std::max(height, QFontMetrics(f).boundingRect(room, Qt::TextWordWrap, text).height() + 2);
+    }
+    setRowHeight(r, height);
+  }
 }
 
 void TSkGrid::setWidthFixed(int width) {
@@ -114,6 +131,7 @@ void TSkGrid::LoadGridLines(const QStringList& lines) {
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) setCellText(r, c, lines[1 + r * columns + c]);
   if (widthFixedSet_) setWidthFixed(widthFixed_);
+  FitRowHeights();
 }
 
 void TSkGrid::LoadGridFile(const QString& fileName) { LoadGridLines(ReadItemFile(fileName)); }

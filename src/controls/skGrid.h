@@ -39,6 +39,7 @@ class TSkGrid final : public QTableWidget, public SkControl {
   // lines change nothing; a size that is not a number throws.
   void LoadGridLines(const QStringList& lines);
   void LoadGridFile(const QString& fileName);
+  void FitRowHeights();
 
   // The printout's tables, one per group of print columns; empty past the
   // print limit.

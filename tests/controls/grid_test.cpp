@@ -131,6 +131,15 @@ TEST_F(Grid, FirstColumnKeepsItsWidthAfterTheCellWidth) {
   EXPECT_EQ(described("width_cell=40\n").columnWidth(0), 40);
 }
 
+TEST_F(Grid, RowsGrowToShowWrappedTextsWhole) {
+  const QString longText = "Треугольник со сторонами a, b и c";
+  TSkGrid& g = described("width_cell=60\nload=t.grd\n", {{"t.grd", Lines({"2#2", "", "Площадь", longText, "ab"})}});
+  EXPECT_EQ(g.rowHeight(0), 24);
+  EXPECT_GT(g.rowHeight(1), 2 * QFontMetrics(g.font()).height());
+  g.setWidthCell(1000);
+  EXPECT_EQ(g.rowHeight(1), 24);
+}
+
 const char* const kTable = R"(<table width=100% border="1" cellpadding="2" cellspacing="0">)";
 
 QStringList Cell(const QString& color, const QString& text) {
