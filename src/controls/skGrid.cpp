@@ -176,6 +176,9 @@ void TSkGrid::PrintGrid() {
   view.setDefaultFontName(fontCell.font.family());
   if (fontCell.font.pointSize() > 0) view.setDefaultFontSize(fontCell.font.pointSize());
   QStringList lines = PrintLines();
+  // Browsers read a bare "&nbsp" as a blank; Qt's reader shows it as text.
+  for (QString& line : lines)
+    if (line == u"&nbsp") line = QStringLiteral("&nbsp;");
   EndHtmlDocument(lines);
   BeginHtmlDocument(lines, QString());
   view.LoadLines(lines);

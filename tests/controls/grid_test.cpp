@@ -181,6 +181,7 @@ TEST_F(Grid, PrintOpensThePreviewAndStopsPastFiveHundred) {
   stract->RunActionText("grid_print*g");
   EXPECT_TRUE(previewed.contains("Периметр")) << previewed.toStdString();
   EXPECT_TRUE(previewed.contains("4a")) << previewed.toStdString();
+  EXPECT_FALSE(previewed.contains("&nbsp")) << "an empty cell shows blank";
   EXPECT_TRUE(ui->messages.empty()) << ui->texts().join(u'|').toStdString();
 
   for (const QSize size : {QSize(501, 2), QSize(2, 501)}) {
