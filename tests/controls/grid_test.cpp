@@ -1,6 +1,9 @@
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextDocument>
 
+#include "app/checkmode.h"
 #include "controls/skGrid.h"
 #include "html/skHTML.h"
 #include "html/skHtmlHelpers.h"
@@ -138,6 +141,29 @@ TEST_F(Grid, RowsGrowToShowWrappedTextsWhole) {
   EXPECT_GT(g.rowHeight(1), 2 * QFontMetrics(g.font()).height());
   g.setWidthCell(1000);
   EXPECT_EQ(g.rowHeight(1), 24);
+}
+
+// A large grid is reported by its size and its first 20 rows.
+TEST_F(Grid, CheckReportGivesTheSizeAndTheFirstRows) {
+  QStringList lines{"25#2"};
+  for (int r = 0; r < 25; ++r) lines << QStringLiteral("r%1").arg(r) << QStringLiteral("Пл %1").arg(r);
+  temp.write("t.grd", Lines(lines));
+  temp.write("struct_grid.txt", "\xEF\xBB\xBF[f]\r\ntype=form\r\n[g]\r\ntype=grid\r\nload=t.grd\r\n");
+  CheckOptions options;
+  options.folder = temp.path();
+  options.window = "struct_grid.txt";
+  bool error = false;
+  const QJsonObject window =
+      QJsonDocument::fromJson(CheckReport(options, &error)).object()["windows"].toArray()[0].toObject();
+  EXPECT_FALSE(error) << QJsonDocument(window["messages"].toArray()).toJson().toStdString();
+  QJsonObject grid;
+  for (const QJsonValue o : window["objects"].toArray())
+    if (o["name"] == "g") grid = o.toObject();
+  EXPECT_EQ(grid["grid_rows"], 25);
+  EXPECT_EQ(grid["grid_columns"], 2);
+  const QJsonArray cells = grid["cells"].toArray();
+  ASSERT_EQ(cells.size(), 20);
+  EXPECT_EQ(cells[19].toArray(), QJsonArray({"r19", "Пл 19"}));
 }
 
 const char* const kTable = R"(<table width=100% border="1" cellpadding="2" cellspacing="0">)";
