@@ -20,6 +20,7 @@
 #include "controls/skDiagram.h"
 #include "controls/skForm.h"
 #include "controls/skHtmlGrid.h"
+#include "controls/skGrid.h"
 #include "controls/skListImg.h"
 #include "controls/skImage.h"
 #include "html/skHTML.h"
@@ -266,6 +267,17 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
                                   {QStringLiteral("bar"), QJsonArray{r.left(), r.top(), r.right() + 1, r.bottom() + 1}}});
       }
       o[QStringLiteral("strips")] = strips;
+    }
+    if (auto* grid = qobject_cast<TSkGrid*>(object)) {
+      o[QStringLiteral("grid_rows")] = grid->rowCount();
+      o[QStringLiteral("grid_columns")] = grid->columnCount();
+      QJsonArray cells;  // the first rows of a large grid are enough to check it
+      for (int r = 0; r < qMin(grid->rowCount(), 20); ++r) {
+        QJsonArray row;
+        for (int c = 0; c < grid->columnCount(); ++c) row.append(grid->cellText(r, c));
+        cells.append(row);
+      }
+      o[QStringLiteral("cells")] = cells;
     }
     const auto sizeJson = [](QSize s) {
       return QJsonObject{{QStringLiteral("width"), s.width()}, {QStringLiteral("height"), s.height()}};

@@ -7,17 +7,48 @@
 
 namespace tobrina {
 
+// A striped string grid. Row 0 and column 0 are fixed (headers); the
+// first column and every cell of the first row take the fixed colour.
 class TSkGrid final : public QTableWidget, public SkControl {
   Q_OBJECT
  public:
+  // Beyond this many rows or columns the grid is not printed.
+  static constexpr int kPrintLimit = 500;
+
   explicit TSkGrid(QWidget* parent);
   TextFont fontFixed, fontCell;
-  QColor colorOdd, colorEven, colorFixed;
-  bool ownDrawing = false;
-  bool stripesByRows = false;
-  int widthFixed = 0;
-  int printColumns = 0;
-  int widthCell = 0;
+  QColor colorOdd, colorEven, colorFixed;  // invalid: not set
+  bool ownDrawing = false;                 // any colour key switches it on
+  bool stripesByRows = true;
+  int printColumns = 0;                    // per printed table besides column 0; 0: all
+
+  void setWidthFixed(int width);
+  int widthFixed() const { return widthFixed_; }
+  // The default column width; column 0 keeps the fixed width when one is set.
+  void setWidthCell(int width);
+
+  QString cellText(int row, int column) const;
+  void setCellText(int row, int column, const QString& text);
+  bool isFixedCell(int row, int column) const { return row < fixedRows || column < fixedColumns; }
+  int fixedRows = 1, fixedColumns = 1;
+  // The colour a cell is painted with (invalid when that colour is unset).
+  QColor cellColor(int row, int column) const;
+
+  // "rows#columns", then the cells in row-major order one a line. Too few
+  // lines change nothing; a size that is not a number throws.
+  void LoadGridLines(const QStringList& lines);
+  void LoadGridFile(const QString& fileName);
+  void FitRowHeights();
+
+  // The printout's tables, one per group of print columns; empty past the
+  // print limit.
+  QStringList PrintLines() const;
+  // The printout in the print preview, or the message for a grid too large.
+  void PrintGrid();
+
+ private:
+  int widthFixed_ = 0;
+  bool widthFixedSet_ = false;
 };
 
 }  // namespace tobrina

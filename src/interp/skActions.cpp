@@ -151,6 +151,10 @@ void HtmlGoHistory(TSkStract& s, const RCommand&, const QString& a1, const QStri
   if (TSkHtml* v = s.GetHtml(a1)) v->setHistoryIndex(ParseInt(a2));
 }
 
+void GridPrint(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
+  if (TSkGrid* g = s.GetGrid(a1)) g->PrintGrid();
+}
+
 void Label(TSkStract& s, const RCommand&, const QString& a1, const QString& a2, const RHelpAction&) {
   if (TSkLabel* l = s.GetLabel(a1)) l->SetWideCaption(a2);
 }
@@ -239,6 +243,7 @@ const CommandEntry kCommands[] = {
     {"html_preview", HtmlPreview},
     {"html_go_top", HtmlGoTop},
     {"html_go_history", HtmlGoHistory},
+    {"grid_print", GridPrint},
     {"label", Label},
     {"combo_load", ComboLoad},
     {"tree_go_history", TreeGoHistory},

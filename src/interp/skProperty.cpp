@@ -562,9 +562,10 @@ void GridKey(const PropertyContext& c) {
     g->colorFixed = c.color();
     g->ownDrawing = true;
   } else if (c.is(u"draw_line")) g->stripesByRows = c.boolean(false);
-  else if (c.is(u"width_fix")) g->widthFixed = c.integer();
+  else if (c.is(u"width_fix")) g->setWidthFixed(c.integer());
   else if (c.is(u"print_column")) g->printColumns = c.integer();
-  else if (c.is(u"width_cell")) g->widthCell = c.integer();
+  else if (c.is(u"width_cell")) g->setWidthCell(c.integer());
+  else if (c.is(u"load")) g->LoadGridFile(c.value);
   else if (c.is(u"skin")) c.skinTheme();
 }
 
