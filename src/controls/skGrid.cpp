@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "controls/skSimple.h"
+#include "html/skHTML.h"
 #include "html/skHtmlHelpers.h"
 #include "platform/convert.h"
 
