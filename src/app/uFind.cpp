@@ -36,6 +36,7 @@ TFrmFind::TFrmFind(TfrmMain* main) : TSkForm(main), main_(main) {
     disconnect(searchBox, &TSkComboBox::changed, interpreter_.get(), nullptr);
     searchBox->storedHandler = [this](QObject* box) { interpreter_->ControlClick(box); };
     searchBox->setInsertPolicy(QComboBox::NoInsert);  // StartSearch keeps the list itself
+    connect(searchBox, &QComboBox::editTextChanged, this, &TFrmFind::SearchAsYouType);
   }
   if (resultList) connect(resultList, &QListWidget::itemDoubleClicked, this, [this] { close(); });
 }
@@ -69,6 +70,29 @@ void TFrmFind::FindWindowAction(const RHelpAction& record) {
 bool TFrmFind::modeChecked(const char* name) {
   const TSkRadioButton* button = interpreter_->GetRadioButton(QString::fromLatin1(name));
   return button && button->isChecked();
+}
+
+bool TFrmFind::optionChecked(const char* name) {
+  const TSkCheckBox* box = interpreter_->FindQuiet<TSkCheckBox>(QString::fromLatin1(name), Kind::CheckBox);
+  return box && box->isChecked();
+}
+
+TSearchOptions TFrmFind::Options() {
+  TSearchOptions options;
+  options.wholeWord = optionChecked("cb_whole");
+  options.yoAsYe = optionChecked("cb_yo");
+  options.phrase = optionChecked("cb_phrase");
+  return options;
+}
+
+// Captions answer on every key; the full text waits for Enter, and typing
+// adds nothing to the list of earlier searches.
+void TFrmFind::SearchAsYouType(const QString& text) {
+  if (running || !modeChecked("rb_caption") || modeChecked("rb_cur")) return;
+  if (resultLabel) resultLabel->SetWideCaption(QString());
+  if (text.isEmpty()) return;
+  searchText = text.toLower();
+  SearchCaptions();
 }
 
 void TFrmFind::StartSearch() {
@@ -116,7 +140,9 @@ void TFrmFind::addResult(pugi::xml_node entry, std::size_t index) {
 
 void TFrmFind::SearchCaptions() {
   startResults();
-  const TLoweredNeedle needle(searchText);
+  TSearchOptions options = Options();
+  options.phrase = false;  // a caption is one run
+  const TLoweredNeedle needle(searchText, options);
   const std::vector<pugi::xml_node>& entries = main_->EntryList;
   for (std::size_t i = 0; i < entries.size(); ++i)
     if (needle.foundIn(TCatalogue::EntryName(entries[i]))) addResult(entries[i], i);
@@ -125,19 +151,27 @@ void TFrmFind::SearchCaptions() {
 
 void TFrmFind::SearchFullText() {
   running = true;
-  const TLoweredNeedle needle(searchText);
+  const TLoweredNeedle needle(searchText, Options());
+  const bool phrase = needle.options().phrase;
   parser_ = std::make_unique<TLegHtmlParser>();
-  parser_->OnTag = [this](TLegHtmlParser&, QStringView tag, const THtmlAttributes&) {
+  parser_->OnTag = [this, &needle, phrase](TLegHtmlParser& sender, QStringView tag, const THtmlAttributes&) {
+    if (phrase && joiner_.tag(tag)) {
+      foundInEntry_ = needle.foundIn(joiner_.joined());
+      joiner_.clearBlock();
+      if (foundInEntry_) return sender.StopParse();
+    }
     if (tag == u"title")
       inTitle_ = true;
     else if (tag == u"/title")
       inTitle_ = false;
   };
-  parser_->OnText = [this, &needle](TLegHtmlParser& sender, QStringView text) {
+  parser_->OnText = [this, &needle, phrase](TLegHtmlParser& sender, QStringView text) {
     if (inTitle_) return;
+    if (phrase) return joiner_.text(text);
     foundInEntry_ = needle.foundIn(text);
     if (foundInEntry_) sender.StopParse();
   };
+  if (phrase) parser_->OnBlock = [this](TLegHtmlParser&, QStringView raw) { joiner_.block(raw); };
   const auto done = qScopeGuard([this] {
     parser_.reset();
     if (progress) progress->setValue(0);
@@ -152,9 +186,11 @@ void TFrmFind::SearchFullText() {
   for (std::size_t i = 0; i < entries.size() && running; ++i) {
     inTitle_ = false;
     foundInEntry_ = false;
+    joiner_.reset();
     bytes.clear();
     if (const QString page = TCatalogue::EntryPage(entries[i]); !page.isEmpty()) LoadPackFile(bytes, folder + page);
     if (!bytes.isEmpty()) parser_->Parse(DecodeHtmlPage(bytes));
+    if (phrase && !foundInEntry_) foundInEntry_ = needle.foundIn(joiner_.joined());  // the page's last block
     if (foundInEntry_) addResult(entries[i], i);
     if (progress) progress->setValue(int(i));
   }

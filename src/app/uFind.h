@@ -35,6 +35,8 @@ class TFrmFind final : public TSkForm {
   void SearchCaptions();
   void SearchFullText();
   void OpenResult();
+  // The options' check boxes as they stand now; an absent box is off.
+  TSearchOptions Options();
 
   QPointer<TSkListBox> resultList;
   QPointer<TSkProgressBar> progress;
@@ -49,6 +51,8 @@ class TFrmFind final : public TSkForm {
 
  private:
   bool modeChecked(const char* name);
+  bool optionChecked(const char* name);
+  void SearchAsYouType(const QString& text);
   void addResult(pugi::xml_node entry, std::size_t index);
   void startResults();
   void showOutcome(bool anything);
@@ -59,6 +63,7 @@ class TFrmFind final : public TSkForm {
   bool foundInEntry_ = false;
   bool inTitle_ = false;
   bool opening_ = false;
+  THtmlPhraseJoiner joiner_;
 };
 
 }  // namespace tobrina

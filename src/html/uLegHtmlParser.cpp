@@ -452,15 +452,47 @@ void TLegHtmlParser::ScriptBody() {
   if (Emit(OnBlock, body)) Emit(OnScript, body);
 }
 
-TLoweredNeedle::TLoweredNeedle(const QString& lowerNeedle) : needle_(lowerNeedle) {
+namespace {
+
+constexpr char16_t kYo = u'ё', kYe = u'е';
+
+char16_t Folded(char16_t c, bool yo) {
+  const char16_t lower = char16_t(QChar::toLower(char32_t(c)));
+  return yo && lower == kYo ? kYe : lower;
+}
+
+bool IsWordChar(char16_t c) { return QChar::isLetterOrNumber(char32_t(c)); }
+
+}  // namespace
+
+TLoweredNeedle::TLoweredNeedle(const QString& lowerNeedle, TSearchOptions options)
+    : needle_(lowerNeedle), options_(options) {
+  if (options_.phrase) needle_ = needle_.simplified();  // the joined text has single spaces
+  if (options_.yoAsYe) needle_.replace(QChar(kYo), QChar(kYe));
   if (needle_.isEmpty()) return;
   for (char32_t c = 0; c <= 0xFFFF; ++c)
     if (QChar::toLower(c) == needle_[0].unicode()) firsts_.push_back(char16_t(c));
 }
 
+bool TLoweredNeedle::foundWithOptions(QStringView text) const {
+  const qsizetype n = needle_.size();
+  const char16_t* hay = text.utf16();
+  const bool yo = options_.yoAsYe;
+  for (qsizetype i = 0; i + n <= text.size(); ++i) {
+    qsizetype j = 0;
+    while (j < n && Folded(hay[i + j], yo) == needle_[j].unicode()) ++j;
+    if (j < n) continue;
+    if (options_.wholeWord && ((i > 0 && IsWordChar(hay[i - 1])) || (i + n < text.size() && IsWordChar(hay[i + n]))))
+      continue;
+    return true;
+  }
+  return false;
+}
+
 bool TLoweredNeedle::foundIn(QStringView text) const {
   const qsizetype n = needle_.size();
   if (n == 0 || text.size() < n) return false;
+  if (options_.wholeWord || options_.yoAsYe) return foundWithOptions(text);
   const char16_t* hay = text.utf16();
   const char16_t* first = firsts_.data();
   const std::size_t firsts = firsts_.size();
@@ -474,6 +506,55 @@ bool TLoweredNeedle::foundIn(QStringView text) const {
     if (j == n) return true;
   }
   return false;
+}
+
+void THtmlPhraseJoiner::reset() {
+  clearBlock();
+  lastEnd_ = nullptr;
+}
+
+void THtmlPhraseJoiner::clearBlock() {
+  joined_.resize(0);
+  space_ = false;
+  trailing_ = false;
+}
+
+void THtmlPhraseJoiner::block(QStringView raw) {
+  if (raw.isEmpty()) return;
+  // Line breaks the tokenizer chops off a run leave a gap between pieces.
+  if (lastEnd_ && raw.data() != lastEnd_) space_ = true;
+  lastEnd_ = raw.data() + raw.size();
+  if (raw.front() == u'<') return;
+  if (raw.front().isSpace()) space_ = true;
+  trailing_ = raw.back().isSpace();
+}
+
+bool THtmlPhraseJoiner::tag(QStringView name) {
+  static const char16_t* const kInline[] = {u"b",    u"i",     u"u",   u"em",   u"strong", u"span",
+                                            u"a",    u"font",  u"sup", u"sub",  u"small",  u"big",
+                                            u"s",    u"strike", u"tt", u"code", u"nobr",   u"mark"};
+  if (name.startsWith(u'/')) name = name.sliced(1);
+  if (name.compare(u"br", Qt::CaseInsensitive) == 0) {  // a line break inside a sentence reads as a space
+    space_ = true;
+    return false;
+  }
+  for (const char16_t* word : kInline)
+    if (name.compare(QStringView(word), Qt::CaseInsensitive) == 0) return false;
+  return true;
+}
+
+void THtmlPhraseJoiner::text(QStringView run) {
+  for (const QChar c : run) {
+    if (c.isSpace()) {
+      space_ = true;
+      continue;
+    }
+    if (space_ && !joined_.isEmpty()) joined_ += u' ';
+    space_ = false;
+    joined_ += c;
+  }
+  if (trailing_) space_ = true;
+  trailing_ = false;
 }
 
 bool HtmlTextContains(QStringView html, QStringView lowerNeedle, THtmlTextScope scope) {

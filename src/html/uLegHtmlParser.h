@@ -139,15 +139,48 @@ class TLegHtmlParser {
 // A lower-cased needle matched the way the search compares: a text contains
 // it when the text, lower-cased character by character, holds it. Built once
 // per search; matching allocates nothing.
+// The search window's options; all off means the plain substring match.
+struct TSearchOptions {
+  bool wholeWord = false;  // no letter or digit right before or after a hit
+  bool yoAsYe = false;     // ё and е (Ё and Е) count as one letter
+  bool phrase = false;     // a block's text runs joined across inline tags
+};
+
 class TLoweredNeedle {
  public:
-  explicit TLoweredNeedle(const QString& lowerNeedle);
+  explicit TLoweredNeedle(const QString& lowerNeedle, TSearchOptions options = {});
   bool empty() const { return needle_.isEmpty(); }
   bool foundIn(QStringView text) const;
+  const TSearchOptions& options() const { return options_; }
 
  private:
+  bool foundWithOptions(QStringView text) const;
+
   QString needle_;
   std::vector<char16_t> firsts_;  // every character that lower-cases to the needle's first
+  TSearchOptions options_;
+};
+
+// Joins the text runs of one block of a page the way a reader sees them:
+// across inline tags (b, i, span, a ...), with one space wherever the page
+// had white space between runs. Feed it every raw piece (OnBlock), every tag
+// and every text run of one page; a tag that is not inline ends the block.
+class THtmlPhraseJoiner {
+ public:
+  void reset();
+  void block(QStringView raw);
+  // True when the tag ends the block: joined() is then complete; the caller
+  // matches it and calls clearBlock().
+  bool tag(QStringView name);
+  void text(QStringView run);
+  const QString& joined() const { return joined_; }
+  void clearBlock();
+
+ private:
+  QString joined_;
+  bool space_ = false;
+  bool trailing_ = false;
+  const QChar* lastEnd_ = nullptr;
 };
 
 enum class THtmlTextScope {
