@@ -207,6 +207,8 @@ void TFrmFind::OpenResult() {
   const int index = ParseInt(resultList->ListItemValue(row));
   if (index < 0 || index >= int(main_->EntryList.size())) return;
   main_->OpenEntryNode(main_->EntryList[std::size_t(index)]);
+  // A full-text result shows where the text stands in its page.
+  if (modeChecked("rb_all") && main_->html) main_->html->HighlightHits(searchText);
 }
 
 }  // namespace tobrina

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHash>
+#include <QKeyEvent>
 #include <algorithm>
 
 #include "app/uFind.h"
@@ -84,6 +85,25 @@ TfrmMain::~TfrmMain() {
   EntryList.clear();
   PrintList.clear();
   interpreter_.reset();  // stores the favourites and the position
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  // F3 and Shift+F3 walk the hits of a full-text search in the page shown;
+  // function keys are the same in every keyboard layout.
+  if (event->type() == QEvent::KeyPress && html && html->hitCount() > 0) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    QWidget* focus = QApplication::focusWidget();
+    const QObject* first = focus && focus->window() == this ? focus : this;
+    const Qt::KeyboardModifiers held = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (watched == first && key->key() == Qt::Key_F3 && (held == Qt::NoModifier || held == Qt::ShiftModifier)) {
+      if (held == Qt::ShiftModifier)
+        html->PrevHit();
+      else
+        html->NextHit();
+      return true;
+    }
+  }
+  return TSkForm::eventFilter(watched, event);
 }
 
 void TfrmMain::MainWindowAction(const RHelpAction& record) {

@@ -71,6 +71,9 @@ class TfrmMain final : public TSkForm {
   QPointer<TSkLabel> title;
   QPointer<TSkTree> contentsTree;  // optional: "tree_toc"
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   // The indices of the open entry, or (-1, -1).
   std::pair<int, int> currentAddress() const;

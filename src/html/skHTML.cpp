@@ -146,6 +146,7 @@ QString TSkHtml::resolvePage(const QString& name) const {
 }
 
 void TSkHtml::showHtml(const QString& html) {
+  clearHits();
   reportedMissing_.clear();
   replacedImages_.clear();
   setHtml(NormalizeStyleSheetLinks(html));
@@ -460,6 +461,67 @@ bool TSkHtml::FindText(const QString& text) {
   setHorizontalPosition(h);
   setVerticalPosition(v);
   return false;
+}
+
+// --- hits of a search -------------------------------------------------------------
+
+int TSkHtml::HighlightHits(const QString& text) {
+  clearHits();
+  if (text.isEmpty()) return 0;
+  const auto lowered = [](QString s) {
+    for (QChar& c : s) c = c.toLower();
+    return s;
+  };
+  // The raw text has one character per document position.
+  const QString page = lowered(document()->toRawText());
+  const QString needle = lowered(text);
+  for (qsizetype at = page.indexOf(needle); at >= 0; at = page.indexOf(needle, at + needle.size()))
+    hits_.emplace_back(int(at), int(needle.size()));
+  if (!hits_.empty()) showHit(0);
+  return hitCount();
+}
+
+void TSkHtml::NextHit() {
+  if (!hits_.empty()) showHit((currentHit_ + 1) % hitCount());
+}
+
+void TSkHtml::PrevHit() {
+  if (!hits_.empty()) showHit((currentHit_ + hitCount() - 1) % hitCount());
+}
+
+QTextCursor TSkHtml::hitCursor(int index) const {
+  if (index < 0 || index >= hitCount()) return {};
+  QTextCursor cursor(document());
+  cursor.setPosition(hits_[std::size_t(index)].first);
+  cursor.setPosition(hits_[std::size_t(index)].first + hits_[std::size_t(index)].second, QTextCursor::KeepAnchor);
+  return cursor;
+}
+
+void TSkHtml::clearHits() {
+  hits_.clear();
+  currentHit_ = -1;
+  setExtraSelections({});
+}
+
+void TSkHtml::showHit(int index) {
+  currentHit_ = index;
+  QList<ExtraSelection> marks;
+  marks.reserve(hitCount());
+  for (int i = 0; i < hitCount(); ++i) {
+    ExtraSelection mark;
+    mark.cursor = hitCursor(i);
+    mark.format.setBackground(i == index ? QColor(255, 150, 50) : QColor(255, 240, 120));
+    mark.format.setForeground(Qt::black);
+    marks.append(mark);
+  }
+  setExtraSelections(marks);
+  // The caret goes to the hit, so the find in page goes on from there.
+  QTextCursor caret(document());
+  caret.setPosition(hits_[std::size_t(index)].first + hits_[std::size_t(index)].second);
+  setTextCursor(caret);
+  caret.setPosition(hits_[std::size_t(index)].first);
+  setTextCursor(caret);
+  ensureCursorVisible();
 }
 
 // --- editing, appearance -------------------------------------------------------

@@ -76,6 +76,16 @@ class TSkHtml : public QTextBrowser, public SkControl {
   QString historyTitle(int index) const;
 
   bool FindText(const QString& text);
+  // Marks every occurrence of text in the page (compared lower-cased
+  // character by character, as the search does) with the view's own
+  // highlighting, the page itself unchanged; scrolls to the first one.
+  // Returns the count. Loading another page or text drops the marks.
+  int HighlightHits(const QString& text);
+  void NextHit();  // wraps to the first
+  void PrevHit();  // wraps to the last
+  int hitCount() const { return int(hits_.size()); }
+  int currentHit() const { return currentHit_; }  // -1 without hits
+  QTextCursor hitCursor(int index) const;
   void SyncLinkedTree(const QString& fileName);
   void setDragScrollMode(bool on);
   bool dragScrollMode() const { return dragScroll_; }
@@ -161,6 +171,8 @@ class TSkHtml : public QTextBrowser, public SkControl {
   bool jumpToAnchor(const QString& anchor);
   void applyMinWidth();
   void reportMissing(const QString& file);
+  void clearHits();
+  void showHit(int index);
   QString currentFile_;
   std::vector<HistoryEntry> history_;
   int historyIndex_ = -1;
@@ -174,6 +186,8 @@ class TSkHtml : public QTextBrowser, public SkControl {
   QStringList reportedMissing_;  // of the document shown, each reported once
   bool stopPrinting_ = false;
   QHash<QString, QImage> replacedImages_;  // by the resource name given to the element
+  std::vector<std::pair<int, int>> hits_;  // document position and length
+  int currentHit_ = -1;
 };
 
 }  // namespace tobrina

@@ -158,5 +158,49 @@ TEST_F(FindWindow, ResultsOpenBehindTheWindowAndDoubleClickCloses) {
   EXPECT_EQ(ui->texts(), QStringList({"wibble"}));
 }
 
+TEST_F(FindWindow, FullTextResultOpensWithItsHitsAndF3WalksThem) {
+  QByteArray page = "<html><head><meta charset=\"utf-8\"><title>Река</title></head><body>";
+  for (int i = 0; i < 150; ++i) page += "<p>text</p>";
+  page += "<p>РЕКА течёт, река шумит</p>";
+  for (int i = 0; i < 150; ++i) page += "<p>text</p>";
+  temp.write("p/d.html", page + "<p>за рекой снова река</p></body></html>");
+  const auto key = [this](Qt::KeyboardModifiers modifiers) {
+    window->html->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F3, modifiers);
+    QApplication::sendEvent(window->html, &press);
+  };
+
+  search("рЕка", "rb_all");
+  ASSERT_EQ(rows(), QStringList({"D#3"}));
+  find().resultList->setCurrentRow(0);
+  find().interpreter()->RunActionText("load");
+  ASSERT_EQ(window->CurrentEntryAction, QStringLiteral("zetka*2*1"));
+  EXPECT_EQ(window->html->hitCount(), 3) << "the title is no hit";
+  EXPECT_EQ(window->html->currentHit(), 0);
+  EXPECT_GT(window->html->verticalPosition(), 0) << "scrolled to the first hit";
+  const int first = window->html->verticalPosition();
+
+  key(Qt::NoModifier);
+  EXPECT_EQ(window->html->currentHit(), 1);
+  key(Qt::NoModifier);
+  EXPECT_EQ(window->html->currentHit(), 2);
+  EXPECT_GT(window->html->verticalPosition(), first);
+  key(Qt::NoModifier);
+  EXPECT_EQ(window->html->currentHit(), 0) << "wraps";
+  key(Qt::ShiftModifier);
+  EXPECT_EQ(window->html->currentHit(), 2);
+
+  run("go_main");
+  EXPECT_EQ(window->html->hitCount(), 0) << "another page drops the hits";
+
+  // A caption result opens without marks.
+  search("d", "rb_caption");
+  find().resultList->setCurrentRow(0);
+  find().interpreter()->RunActionText("load");
+  ASSERT_EQ(window->CurrentEntryAction, QStringLiteral("zetka*2*1"));
+  EXPECT_EQ(window->html->hitCount(), 0);
+  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
+}
+
 }  // namespace
 }  // namespace tobrina::test
