@@ -208,7 +208,7 @@ void TFrmFind::OpenResult() {
   if (index < 0 || index >= int(main_->EntryList.size())) return;
   main_->OpenEntryNode(main_->EntryList[std::size_t(index)]);
   // A full-text result shows where the text stands in its page.
-  if (modeChecked("rb_all") && main_->html) main_->html->HighlightHits(searchText);
+  if (modeChecked("rb_all") && main_->html) main_->html->HighlightHits(searchText, Options());
 }
 
 }  // namespace tobrina

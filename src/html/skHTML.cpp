@@ -465,18 +465,31 @@ bool TSkHtml::FindText(const QString& text) {
 
 // --- hits of a search -------------------------------------------------------------
 
-int TSkHtml::HighlightHits(const QString& text) {
+int TSkHtml::HighlightHits(const QString& text, TSearchOptions options) {
   clearHits();
   if (text.isEmpty()) return 0;
-  const auto lowered = [](QString s) {
-    for (QChar& c : s) c = c.toLower();
+  // The search's own options: the marks show what the search matched.
+  const auto lowered = [&options](QString s) {
+    for (QChar& c : s) {
+      c = c.toLower();
+      if (options.yoAsYe && c == u'ё') c = u'е';
+    }
     return s;
   };
+  const auto wordChar = [](QChar c) { return c.isLetterOrNumber(); };
   // The raw text has one character per document position.
   const QString page = lowered(document()->toRawText());
   const QString needle = lowered(text);
-  for (qsizetype at = page.indexOf(needle); at >= 0; at = page.indexOf(needle, at + needle.size()))
-    hits_.emplace_back(int(at), int(needle.size()));
+  for (qsizetype at = page.indexOf(needle); at >= 0;) {
+    const qsizetype end = at + needle.size();
+    const bool whole = (at == 0 || !wordChar(page[at - 1])) && (end >= page.size() || !wordChar(page[end]));
+    if (!options.wholeWord || whole) {
+      hits_.emplace_back(int(at), int(needle.size()));
+      at = page.indexOf(needle, end);
+    } else {
+      at = page.indexOf(needle, at + 1);
+    }
+  }
   if (!hits_.empty()) showHit(0);
   return hitCount();
 }

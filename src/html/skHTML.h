@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "controls/skControl.h"
+#include "html/uLegHtmlParser.h"
 #include "interp/skCommand.h"
 
 namespace tobrina {
@@ -80,7 +81,7 @@ class TSkHtml : public QTextBrowser, public SkControl {
   // character by character, as the search does) with the view's own
   // highlighting, the page itself unchanged; scrolls to the first one.
   // Returns the count. Loading another page or text drops the marks.
-  int HighlightHits(const QString& text);
+  int HighlightHits(const QString& text, TSearchOptions options = {});
   void NextHit();  // wraps to the first
   void PrevHit();  // wraps to the last
   int hitCount() const { return int(hits_.size()); }

@@ -98,5 +98,25 @@ TEST_F(HitsTest, AnotherPageOrTextDropsTheMarks) {
   }
 }
 
+// The marks follow the search's options: whole words and ё as е.
+TEST_F(HitsTest, MarksFollowTheSearchOptions) {
+  view->LoadText(QStringLiteral("<p>Ёлка, елка и ёлочка; угол, угольник, (угол).</p>"));
+  struct Row {
+    const char* text;
+    TSearchOptions options;
+    int hits;
+  } const rows[] = {
+      {"елка", {}, 1},
+      {"елка", {false, true, false}, 2},
+      {"ёлка", {false, true, false}, 2},
+      {"ел", {false, true, false}, 3},
+      {"ел", {true, true, false}, 0},
+      {"угол", {}, 3},
+      {"угол", {true, false, false}, 2},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(view->HighlightHits(QString::fromUtf8(row.text), row.options), row.hits) << row.text;
+}
+
 }  // namespace
 }  // namespace tobrina::test
