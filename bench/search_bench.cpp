@@ -1,6 +1,6 @@
 // The full-text search over a synthetic collection of 10,000 entries, for a
-// word in one entry in a hundred and for a word in none. Beside it, in the
-// same run: the floor (the same pages read from the pack with a plain
+// word in one entry in a hundred and for a word in none, by scanning every
+// page and with the pack's index. Beside it, in the same run: the floor (the same pages read from the pack with a plain
 // case-insensitive byte search) and ripgrep over the same pages extracted to
 // a folder.
 
@@ -22,6 +22,7 @@
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
 #include "platform/codepage.h"
+#include "search/ftindex.h"
 
 using namespace tobrina;
 using namespace tobrina::bench;
@@ -83,12 +84,63 @@ void Report(benchmark::State& state, const SearchCollection& c, int found) {
 void BM_FullTextSearch(benchmark::State& state) {
   const SearchCollection& c = Collection();
   SetExeFolderOverride(c.files.folder);
+  SetFullTextIndexEnabled(false);
   auto window = std::make_unique<TfrmMain>();
   TFrmFind& find = *window->findWindow();
   find.searchText = Word(state).toLower();
   for (auto _ : state) find.SearchFullText();
   Report(state, c, int(find.found.size()));
   window.reset();
+  ClosePack();
+  SetFullTextIndexEnabled(true);
+}
+
+qint64 IndexEntrySize() {
+  for (const TData& e : *PackState().entries)
+    if (e.name == kFullTextIndexName) return e.size;
+  return 0;
+}
+
+// The same search answered with the index; the first search, which reads and
+// checks the index, is timed apart.
+void BM_IndexedSearch(benchmark::State& state) {
+  const SearchCollection& c = Collection();
+  SetExeFolderOverride(c.files.folder);
+  auto window = std::make_unique<TfrmMain>();
+  TFrmFind& find = *window->findWindow();
+  find.searchText = Word(state).toLower();
+  const int reads = FullTextIndexReads();
+  const auto start = std::chrono::steady_clock::now();
+  find.SearchFullText();
+  state.counters["first_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  for (auto _ : state) find.SearchFullText();
+  Report(state, c, int(find.found.size()));
+  if (FullTextIndexReads() != reads + 1) state.SkipWithError("the index was not read once");
+  state.counters["index_bytes"] = double(IndexEntrySize());
+  state.counters["pages_bytes"] = double(c.bytes);
+  window.reset();
+  ClosePack();
+}
+
+// Building the index of the 10,000 pages (the pack tool does it in build).
+void BM_BuildIndex(benchmark::State& state) {
+  const SearchCollection& c = Collection();
+  SetExeFolderOverride(c.files.folder);
+  OpenPack(c.files.folder + QStringLiteral("/interface.dat"));
+  QByteArray catalogue;
+  LoadPackFile(catalogue, ExeFolder() + QStringLiteral("topic.xml"));
+  const QString folder = ExeFolder();
+  qint64 size = 0;
+  for (auto _ : state) {
+    size = BuildFullTextIndex(catalogue, [&](const QString& page) -> std::optional<QByteArray> {
+             QByteArray bytes;
+             if (!LoadPackFile(bytes, folder + page)) return std::nullopt;
+             return bytes;
+           }).size();
+  }
+  state.counters["index_bytes"] = double(size);
+  state.counters["pages_bytes"] = double(c.bytes);
+  state.counters["ratio"] = double(size) / double(c.bytes);
   ClosePack();
 }
 
@@ -149,6 +201,8 @@ void BM_Ripgrep(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FullTextSearch)->DenseRange(0, 1)->ArgName("absent")->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_IndexedSearch)->DenseRange(0, 1)->ArgName("absent")->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_FloorPlainSearch)->DenseRange(0, 1)->ArgName("absent")->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_Ripgrep)->DenseRange(0, 1)->ArgName("absent")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
