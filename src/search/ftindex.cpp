@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <string>
 #include <unordered_map>
 
 #include "app/catalogue.h"
@@ -283,6 +284,8 @@ std::optional<std::vector<quint32>> TFullTextIndex::candidates(QStringView lower
 
 namespace {
 
+constexpr int kNoPage = -2;  // an entry without a page
+
 struct IndexState {
   bool enabled = true;
   int reads = 0;
@@ -292,6 +295,11 @@ struct IndexState {
   const QFile* file = nullptr;
   quint64 directoryPosition = 0;
   std::unique_ptr<TFullTextIndex> index;
+  // Each entry's page as the catalogue spells it and its page number in the
+  // index (-1: not in it), from the last search: decoding and looking up every
+  // name again would cost more than the search itself.
+  std::vector<std::string> entryPages;
+  std::vector<int> pageOfEntry;
 };
 
 IndexState& State() {
@@ -344,6 +352,8 @@ const TFullTextIndex* CurrentIndex() {
     s.file = pack.file.get();
     s.directoryPosition = pack.directoryPosition;
     s.index = ReadCheckedIndex();
+    s.entryPages.clear();
+    s.pageOfEntry.clear();
   }
   return s.index.get();
 }
@@ -359,11 +369,19 @@ std::optional<std::vector<bool>> FullTextCandidates(const std::vector<pugi::xml_
   if (!pages) return std::nullopt;
   std::vector<bool> pageHit(index->pages().size(), false);
   for (const quint32 p : *pages) pageHit[p] = true;
+  IndexState& s = State();
+  s.entryPages.resize(entries.size());
+  s.pageOfEntry.resize(entries.size(), -1);
   std::vector<bool> result(entries.size(), false);
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const QString page = TCatalogue::EntryPage(entries[i]);
-    if (page.isEmpty()) continue;  // nothing to read, never found
-    const int number = index->pageNumber(page);
+    const char* raw = entries[i].child("zetka").attribute("html").value();
+    if (s.entryPages[i] != raw || s.pageOfEntry[i] == -1) {
+      s.entryPages[i] = raw;
+      const QString page = TCatalogue::EntryPage(entries[i]);
+      s.pageOfEntry[i] = page.isEmpty() ? kNoPage : index->pageNumber(page);
+    }
+    const int number = s.pageOfEntry[i];
+    if (number == kNoPage) continue;  // nothing to read, never found
     result[i] = number < 0 || pageHit[std::size_t(number)];  // a page the index lacks is read
   }
   return result;
