@@ -1,6 +1,6 @@
 // The full-text search over a synthetic collection of 10,000 entries, for a
-// word in one entry in a hundred and for a word in none. Beside it, in the
-// same run: the floor (the same pages read from the pack with a plain
+// word in one entry in a hundred and for a word in none, by scanning every
+// page and with the pack's index. Beside it, in the same run: the floor (the same pages read from the pack with a plain
 // case-insensitive byte search) and ripgrep over the same pages extracted to
 // a folder.
 
@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "app/uFind.h"
@@ -22,6 +23,7 @@
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
 #include "platform/codepage.h"
+#include "search/ftindex.h"
 
 using namespace tobrina;
 using namespace tobrina::bench;
@@ -38,17 +40,19 @@ struct SearchCollection {
   int planted = 0;    // entries holding the planted word
 };
 
-const SearchCollection& Collection() {
-  static std::unique_ptr<SearchCollection> made;
+const SearchCollection& Collection(int entries = kEntries) {
+  static std::map<int, std::unique_ptr<SearchCollection>> collections;
+  std::unique_ptr<SearchCollection>& made = collections[entries];
   if (made) return *made;
   made = std::make_unique<SearchCollection>();
   SearchCollection& c = *made;
-  c.files = WriteSyntheticCollection(Scratch().filePath(QStringLiteral("search")), kEntries, LooseFiles::Remove);
+  const QString name = QStringLiteral("search%1").arg(entries);
+  c.files = WriteSyntheticCollection(Scratch().filePath(name), entries, LooseFiles::Remove);
   if (!c.files.error.isEmpty()) {
     std::fprintf(stderr, "search collection: %s\n", qPrintable(c.files.error));
     std::abort();
   }
-  c.extracted = Scratch().filePath(QStringLiteral("search-extracted"));
+  c.extracted = Scratch().filePath(name + QStringLiteral("-extracted"));
   OpenPack(c.files.folder + QStringLiteral("/interface.dat"));
   QByteArray bytes;
   int index = 0;
@@ -81,14 +85,65 @@ void Report(benchmark::State& state, const SearchCollection& c, int found) {
 }
 
 void BM_FullTextSearch(benchmark::State& state) {
-  const SearchCollection& c = Collection();
+  const SearchCollection& c = Collection(int(state.range(1)));
   SetExeFolderOverride(c.files.folder);
+  SetFullTextIndexEnabled(false);
   auto window = std::make_unique<TfrmMain>();
   TFrmFind& find = *window->findWindow();
   find.searchText = Word(state).toLower();
   for (auto _ : state) find.SearchFullText();
   Report(state, c, int(find.found.size()));
   window.reset();
+  ClosePack();
+  SetFullTextIndexEnabled(true);
+}
+
+qint64 IndexEntrySize() {
+  for (const TData& e : *PackState().entries)
+    if (e.name == kFullTextIndexName) return e.size;
+  return 0;
+}
+
+// The same search answered with the index; the first search, which reads and
+// checks the index, is timed apart.
+void BM_IndexedSearch(benchmark::State& state) {
+  const SearchCollection& c = Collection(int(state.range(1)));
+  SetExeFolderOverride(c.files.folder);
+  auto window = std::make_unique<TfrmMain>();
+  TFrmFind& find = *window->findWindow();
+  find.searchText = Word(state).toLower();
+  const int reads = FullTextIndexReads();
+  const auto start = std::chrono::steady_clock::now();
+  find.SearchFullText();
+  state.counters["first_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  for (auto _ : state) find.SearchFullText();
+  Report(state, c, int(find.found.size()));
+  if (FullTextIndexReads() != reads + 1) state.SkipWithError("the index was not read once");
+  state.counters["index_bytes"] = double(IndexEntrySize());
+  state.counters["pages_bytes"] = double(c.bytes);
+  window.reset();
+  ClosePack();
+}
+
+// Building the index of the 10,000 pages (the pack tool does it in build).
+void BM_BuildIndex(benchmark::State& state) {
+  const SearchCollection& c = Collection(int(state.range(0)));
+  SetExeFolderOverride(c.files.folder);
+  OpenPack(c.files.folder + QStringLiteral("/interface.dat"));
+  QByteArray catalogue;
+  LoadPackFile(catalogue, ExeFolder() + QStringLiteral("topic.xml"));
+  const QString folder = ExeFolder();
+  qint64 size = 0;
+  for (auto _ : state) {
+    size = BuildFullTextIndex(catalogue, [&](const QString& page) -> std::optional<QByteArray> {
+             QByteArray bytes;
+             if (!LoadPackFile(bytes, folder + page)) return std::nullopt;
+             return bytes;
+           }).size();
+  }
+  state.counters["index_bytes"] = double(size);
+  state.counters["pages_bytes"] = double(c.bytes);
+  state.counters["ratio"] = double(size) / double(c.bytes);
   ClosePack();
 }
 
@@ -148,8 +203,23 @@ void BM_Ripgrep(benchmark::State& state) {
   Report(state, c, found);
 }
 
-BENCHMARK(BM_FullTextSearch)->DenseRange(0, 1)->ArgName("absent")->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_FullTextSearch)->ArgsProduct({{0, 1}, {kEntries}})->ArgNames({"absent", "entries"})->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_IndexedSearch)->ArgsProduct({{0, 1}, {kEntries}})->ArgNames({"absent", "entries"})->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_BuildIndex)->Arg(kEntries)->ArgName("entries")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_FloorPlainSearch)->DenseRange(0, 1)->ArgName("absent")->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_Ripgrep)->DenseRange(0, 1)->ArgName("absent")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// 100,000 entries take minutes to write and pack: only on request.
+const bool kLarge = [] {
+  if (qEnvironmentVariableIsEmpty("TOBRINA_BENCH_LARGE")) return false;
+  constexpr int large = 100000;
+  benchmark::RegisterBenchmark("BM_FullTextSearch", BM_FullTextSearch)
+      ->ArgsProduct({{0, 1}, {large}})->ArgNames({"absent", "entries"})->Unit(benchmark::kMillisecond)->Iterations(2);
+  benchmark::RegisterBenchmark("BM_IndexedSearch", BM_IndexedSearch)
+      ->ArgsProduct({{0, 1}, {large}})->ArgNames({"absent", "entries"})->Unit(benchmark::kMillisecond)->Iterations(20);
+  benchmark::RegisterBenchmark("BM_BuildIndex", BM_BuildIndex)
+      ->Arg(large)->ArgName("entries")->Unit(benchmark::kMillisecond)->Iterations(1);
+  return true;
+}();
 
 }  // namespace

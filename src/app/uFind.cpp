@@ -13,6 +13,7 @@
 #include "pack/gPack.h"
 #include "platform/convert.h"
 #include "platform/uiservices.h"
+#include "search/ftindex.h"
 
 namespace tobrina {
 
@@ -182,8 +183,11 @@ void TFrmFind::SearchFullText() {
   // (a message box for a missing page) must not be able to pull it away.
   const std::vector<pugi::xml_node> entries = main_->EntryList;
   const QString folder = ExeFolder();
+  // With the pack's index only the pages holding every trigram are read.
+  const std::optional<std::vector<bool>> candidates = FullTextCandidates(entries, searchText);
   QByteArray bytes;
   for (std::size_t i = 0; i < entries.size() && running; ++i) {
+    if (candidates && !(*candidates)[i]) continue;
     inTitle_ = false;
     foundInEntry_ = false;
     joiner_.reset();

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/codepage.h"
+#include "search/ftindex.h"
 
 namespace tobrina {
 namespace {
@@ -153,6 +154,23 @@ QString BuildPackFromFolder(const QString& folder, const QString& packPath, cons
     const bool scrambled = std::any_of(scramble.begin(), scramble.end(),
                                        [&](const QRegularExpression& re) { return re.match(lower).hasMatch(); });
     writer.add(names[std::size_t(i)], data, scrambled);
+  }
+  const auto topic = std::find_if(relatives.cbegin(), relatives.cend(),
+                                  [](const QString& r) { return r.compare(u"topic.xml", Qt::CaseInsensitive) == 0; });
+  if (topic != relatives.cend() && writer.error().isEmpty()) {
+    QFile catalogue(root.filePath(*topic));
+    if (!catalogue.open(QIODevice::ReadOnly)) return QStringLiteral("Не удалось прочитать %1.").arg(catalogue.fileName());
+    const QByteArray index = BuildFullTextIndex(catalogue.readAll(), [&](const QString& page) -> std::optional<QByteArray> {
+      QString relative = page;
+      while (relative.startsWith(u'\\') || relative.startsWith(u'/')) relative.remove(0, 1);
+      QString unused;
+      const QString file = seen.value(PackEntryName(relative, &unused));
+      if (file.isEmpty()) return std::nullopt;
+      QFile in(root.filePath(file));
+      if (!in.open(QIODevice::ReadOnly)) return std::nullopt;
+      return in.readAll();
+    });
+    writer.add(kFullTextIndexName, index, false);
   }
   return writer.finish();
 }

@@ -1,0 +1,91 @@
+#pragma once
+// The full-text index a pack may carry: for every trigram of the searched
+// text, the pages that hold it. It only narrows the pages the full-text
+// search reads; every candidate is still matched run by run, so results are
+// the scan's. The index records the bytes it was built from (each page's
+// size and hash, and the catalogue's) and is used only while they match.
+//
+// Layout, integers little-endian:
+//   "TFX1"
+//   u32 catalogue size, u64 catalogue hash
+//   u32 page count; per page: u16 name length, name (UTF-8, as the catalogue
+//       writes it), u32 size, u64 hash
+//   u32 trigram count; per trigram, keys ascending: 6-byte key, u32 offset
+//       into the postings, u32 page count
+//   u32 postings size, postings: per trigram its page numbers, ascending,
+//       each as a varint of the gap from the previous (the first from 0)
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <pugixml.hpp>
+#include <vector>
+
+namespace tobrina {
+
+// The stored name of the index entry. Pack names of an author's files are
+// always lower case, so an upper-case name can never collide with one, and
+// no page or picture lookup can reach it.
+inline constexpr char kFullTextIndexName[] = "FULLTEXT.IDX";
+
+// Calls onRun with each text run of the page the full-text search looks at.
+void ForEachSearchedRun(const QByteArray& page, const std::function<void(QStringView)>& onRun);
+
+quint64 ContentHash(QByteArrayView bytes);
+
+// The index of a catalogue's pages; readPage gives a page's bytes, or
+// nothing for a page the pack will not hold (left out; its entries scan).
+QByteArray BuildFullTextIndex(const QByteArray& catalogue,
+                              const std::function<std::optional<QByteArray>(const QString& page)>& readPage);
+
+class TFullTextIndex final {
+ public:
+  struct Page {
+    QString name;
+    quint32 size = 0;
+    quint64 hash = 0;
+  };
+  // Null when the bytes are not a well-formed index.
+  static std::unique_ptr<TFullTextIndex> Parse(const QByteArray& data);
+
+  quint32 catalogueSize() const { return catalogueSize_; }
+  quint64 catalogueHash() const { return catalogueHash_; }
+  const std::vector<Page>& pages() const { return pages_; }
+  int pageNumber(const QString& name) const { return numbers_.value(name, -1); }
+  // Pages holding every trigram of the lowered needle, ascending; nothing
+  // when the needle is shorter than a trigram.
+  std::optional<std::vector<quint32>> candidates(QStringView lowerNeedle) const;
+
+ private:
+  struct Gram {
+    quint64 key;
+    quint32 offset;
+    quint32 count;
+  };
+  std::vector<quint32> postings(const Gram& gram) const;
+
+  QByteArray data_;
+  quint32 catalogueSize_ = 0;
+  quint64 catalogueHash_ = 0;
+  std::vector<Page> pages_;
+  QHash<QString, int> numbers_;
+  std::vector<Gram> grams_;
+  qsizetype postingsStart_ = 0;
+};
+
+// For each entry, whether its page may hold the lowered needle; nothing when
+// the open pack has no index that matches the collection, or the needle is
+// too short: then every page is read. The index is read and checked once per
+// opened pack, at the first call.
+std::optional<std::vector<bool>> FullTextCandidates(const std::vector<pugi::xml_node>& entries,
+                                                    const QString& lowerNeedle);
+
+// How many times an index has been read from a pack (for tests).
+int FullTextIndexReads();
+// Off makes FullTextCandidates give nothing (the benchmarks time the scan).
+void SetFullTextIndexEnabled(bool enabled);
+
+}  // namespace tobrina
