@@ -183,8 +183,10 @@ void TFrmFind::SearchFullText() {
   // (a message box for a missing page) must not be able to pull it away.
   const std::vector<pugi::xml_node> entries = main_->EntryList;
   const QString folder = ExeFolder();
-  // With the pack's index only the pages holding every trigram are read.
-  const std::optional<std::vector<bool>> candidates = FullTextCandidates(entries, searchText);
+  // With the pack's index only the pages holding every trigram are read. A
+  // phrase may run across inline tags, where the index has no trigrams.
+  const std::optional<std::vector<bool>> candidates =
+      phrase ? std::nullopt : FullTextCandidates(entries, searchText);
   QByteArray bytes;
   for (std::size_t i = 0; i < entries.size() && running; ++i) {
     if (candidates && !(*candidates)[i]) continue;
