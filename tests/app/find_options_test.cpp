@@ -4,6 +4,8 @@
 #include "app/uFind.h"
 #include "controls/skSimple.h"
 #include "html/uLegHtmlParser.h"
+#include "pack/packwriter.h"
+#include "search/ftindex.h"
 
 namespace tobrina::test {
 namespace {
@@ -109,9 +111,22 @@ TEST_F(FindOptions, EachOptionOnAndOffInBothModes) {
       {"cb_phrase", "rb_all", "шесть семь восемь", {"3"}},  // a line break and <br> read as spaces
       {"cb_phrase", "rb_caption", "острый угол", {"1"}},
   };
-  for (const auto& c : cases) {
-    for (const char* box : {"cb_whole", "cb_yo", "cb_phrase"}) check(box, c.box && qstrcmp(box, c.box) == 0);
-    EXPECT_EQ(search(QString::fromUtf8(c.text), c.mode), c.rows) << (c.box ? c.box : "none") << " " << c.mode << " " << c.text;
+  // Loose files, then the same folder packed with its full-text index.
+  for (const bool packed : {false, true}) {
+    if (packed) {
+      TempFolder stage;
+      ASSERT_EQ(BuildPackFromFolder(temp.path(), stage.file("interface.dat")), QString());
+      window.reset();
+      ClosePack();
+      ASSERT_TRUE(QFile::copy(stage.file("interface.dat"), temp.file("interface.dat")));
+      reopen();
+      ASSERT_TRUE(FullTextCandidates(window->EntryList, QStringLiteral("угол")).has_value());
+    }
+    for (const auto& c : cases) {
+      for (const char* box : {"cb_whole", "cb_yo", "cb_phrase"}) check(box, c.box && qstrcmp(box, c.box) == 0);
+      EXPECT_EQ(search(QString::fromUtf8(c.text), c.mode), c.rows)
+          << (packed ? "packed " : "loose ") << (c.box ? c.box : "none") << " " << c.mode << " " << c.text;
+    }
   }
   EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
 }
