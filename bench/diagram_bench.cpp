@@ -1,7 +1,6 @@
 // A diagram of 1,000 strips: reading its data file and the first paint,
 // beside 1,000 bare labels with the same texts laid out in a column and painted.
 
-#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPixmap>
@@ -14,7 +13,6 @@
 
 #include "controls/skDiagram.h"
 #include "pack/gHelpers.h"
-#include "platform/uiservices.h"
 
 using namespace tobrina;
 
@@ -74,13 +72,3 @@ void BM_BareLabels(benchmark::State& state) {
 BENCHMARK(BM_BareLabels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ScopedScriptedUi ui;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

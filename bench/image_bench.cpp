@@ -2,7 +2,6 @@
 // libjpeg-turbo's own decode at 1/4 of the same bytes and a full-size decode
 // followed by the same resample.
 
-#include <QApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -16,7 +15,6 @@
 #include "pack/gPack.h"
 #include "pack/packwriter.h"
 #include "platform/jpeg.h"
-#include "platform/uiservices.h"
 
 using namespace tobrina;
 
@@ -55,6 +53,7 @@ Fixture& Data() {
 }
 
 void BM_FitImageControl(benchmark::State& state) {
+  Data();  // the photo and the folder it is read from, made before the timing
   QWidget parent;
   parent.resize(kControl);
   for (auto _ : state) {
@@ -105,14 +104,3 @@ void BM_FullDecodeThenResample(benchmark::State& state) {
 BENCHMARK(BM_FullDecodeThenResample)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ScopedScriptedUi ui;
-  benchmark::Initialize(&argc, argv);
-  Data();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
