@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -217,6 +220,16 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
     }
   }
 
+  // A clip's length is known once its player has read it.
+  for (QDeadlineTimer limit(5000); !limit.hasExpired();) {
+    const std::vector<QObject*> players = stract.registry(Kind::Media);
+    if (std::none_of(players.begin(), players.end(), [](QObject* m) { return static_cast<TSkMedia*>(m)->isLoading(); }))
+      break;
+    QEventLoop pause;
+    QTimer::singleShot(20, &pause, &QEventLoop::quit);
+    pause.exec();
+  }
+
   QJsonArray objects;
   const std::vector<QObject*> all = stract.registry(Kind::All);
   const QSet<const QObject*> described(all.begin(), all.end());
@@ -294,6 +307,12 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
       o[QStringLiteral("shown")] = sizeJson(gif->size());
       o[QStringLiteral("frames")] = movie ? movie->frameCount() : 0;
       o[QStringLiteral("running")] = movie && movie->state() == QMovie::Running;
+    }
+    if (auto* media = qobject_cast<TSkMedia*>(object)) {
+      o[QStringLiteral("file")] = media->openedPath();
+      o[QStringLiteral("length_ms")] = media->length();
+      o[QStringLiteral("position_ms")] = media->position();
+      o[QStringLiteral("state")] = media->stateName();
     }
     objects.append(o);
   }

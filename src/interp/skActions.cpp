@@ -212,6 +212,18 @@ void ImgVisible(TSkStract& s, const RCommand&, const QString& a1, const QString&
 void ImgPrint(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
   if (TSkImage* i = s.GetImage(a1)) i->Print();
 }
+void MediaLoad(TSkStract& s, const RCommand&, const QString& a1, const QString& a2, const RHelpAction&) {
+  if (TSkMedia* m = s.GetMedia(a1)) m->LoadMedia(a2);
+}
+void MediaPause(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
+  if (TSkMedia* m = s.GetMedia(a1)) m->Pause();
+}
+void MediaStop(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
+  if (TSkMedia* m = s.GetMedia(a1)) m->Stop();
+}
+void MediaPlay(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
+  if (TSkMedia* m = s.GetMedia(a1)) m->Play();
+}
 void Test(TSkStract&, const RCommand&, const QString& a1, const QString& a2, const RHelpAction&) {
   ShowPlainMessage(a1 + u'*' + a2);
 }
@@ -233,6 +245,10 @@ const CommandEntry kCommands[] = {
     {"form_show", FormShow},
     {"menu_del_favore", MenuDelFavore},
     {"menu_show", MenuShow},
+    {"media_load", MediaLoad},
+    {"media_pause", MediaPause},
+    {"media_stop", MediaStop},
+    {"media_play", MediaPlay},
     {"run", Run},
     {"html_back", HtmlBack},
     {"html_forward", HtmlForward},

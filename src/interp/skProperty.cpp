@@ -602,8 +602,8 @@ void MediaKey(const PropertyContext& c) {
   auto* m = static_cast<TSkMedia*>(c.object);
   if (c.is(u"anchor")) {
     if (m->display) c.anchor(m->display);
-  } else if (c.is(u"load")) m->file = ExeFolder() + c.value;
-  else if (c.is(u"track_bar")) m->trackBar = c.stract.GetTrackBar(c.value);
+  } else if (c.is(u"load")) m->LoadMedia(ExeFolder() + c.value);
+  else if (c.is(u"track_bar")) m->AttachTrackBar(c.stract.GetTrackBar(c.value));
 }
 
 TypeHandler HandlerOf(Kind kind) {

@@ -1,0 +1,180 @@
+#include "controls/skMedia.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QVideoWidget>
+
+#include "controls/skSimple.h"
+#include "controls/vcllayout.h"
+#include "pack/gHelpers.h"
+#include "platform/disk.h"
+#include "platform/uiservices.h"
+
+namespace tobrina {
+
+TSkMedia::TSkMedia(QObject* owner, QWidget* area)
+    : QObject(owner), displayArea(area), player_(new QMediaPlayer(this)), audio_(new QAudioOutput(this)) {
+  player_->setAudioOutput(audio_);
+  timer_.setInterval(kPositionInterval);
+  connect(&timer_, &QTimer::timeout, this, &TSkMedia::ShowPosition);
+  // The length is known only once the player has read the clip.
+  connect(player_, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
+    if (trackBar_) trackBar_->setMaximum(int(ms));
+  });
+  connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+    if (status == QMediaPlayer::EndOfMedia) atEnd_ = true;
+  });
+  connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString& text) {
+    if (error == QMediaPlayer::NoError) return;
+    open_ = false;  // the device could not open or play the clip
+    Failed(text);
+  });
+  if (!area) return;
+  auto* video = new QVideoWidget(area);
+  display = video;
+  display->setAttribute(Qt::WA_TransparentForMouseEvents);
+  SetControlBounds(display, ContainerClientRect(area));
+  SetControlAnchors(display, Anchors{true, true, true, true});
+  display->show();
+  player_->setVideoOutput(video);
+}
+
+TSkMedia::~TSkMedia() {
+  timer_.stop();
+  player_->stop();
+  player_->setVideoOutput(nullptr);
+}
+
+void TSkMedia::LoadMedia(const QString& name) {
+  if (name.isEmpty()) return;
+  file_ = name;
+  timer_.stop();
+  player_->stop();
+  atEnd_ = false;
+  const QString path = ExeRelativePath(name);
+  const QString found = FindDiskFile(path);
+  open_ = true;
+  // A missing file too is reported in the player's own words.
+  player_->setSource(QUrl::fromLocalFile(found.isEmpty() ? NativePath(path) : found));
+  if (!open_) return;
+  if (trackBar_) {
+    trackBar_->setMaximum(int(player_->duration()));
+    timer_.start();
+  }
+  player_->play();
+}
+
+bool TSkMedia::RequireOpen() {
+  if (open_) return true;
+  Failed(QStringLiteral("No MCI device open"));
+  return false;
+}
+
+void TSkMedia::Play() {
+  timer_.start();
+  if (!RequireOpen()) return;
+  if (atEnd_) Seek(0);
+  player_->play();
+}
+
+void TSkMedia::Pause() {
+  if (!RequireOpen()) return;
+  player_->pause();
+  timer_.stop();
+}
+
+void TSkMedia::Stop() {
+  timer_.stop();
+  if (open_) {
+    player_->stop();
+    Seek(0);
+  }
+  if (trackBar_) trackBar_->setValue(0);
+}
+
+void TSkMedia::Seek(qint64 ms) {
+  atEnd_ = false;
+  player_->setPosition(ms);
+}
+
+void TSkMedia::AttachTrackBar(TSkTrackBar* bar) {
+  if (trackBar_) trackBar_->removeEventFilter(this);
+  trackBar_ = bar;
+  if (!bar) return;
+  bar->installEventFilter(this);
+  if (open_) bar->setMaximum(int(player_->duration()));
+}
+
+bool TSkMedia::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == trackBar_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      TrackPressed();
+      return false;
+    }
+    // The bar settles its position before the player follows it.
+    static_cast<QObject*>(trackBar_.data())->event(event);
+    TrackReleased();
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TSkMedia::TrackPressed() {
+  timer_.stop();
+  if (!RequireOpen()) return;
+  player_->pause();
+  RaiseAction(QStringLiteral("media_track_down*") + QString::number(trackBar_->value()));
+}
+
+void TSkMedia::TrackReleased() {
+  if (!RequireOpen()) return;
+  const int at = trackBar_->value();
+  Seek(at);
+  timer_.start();
+  player_->play();
+  RaiseAction(QStringLiteral("media_track_up*") + QString::number(at));
+}
+
+void TSkMedia::ShowPosition() {
+  if (trackBar_) trackBar_->setValue(int(player_->position()));
+}
+
+// An error ends the operation that met it.
+void TSkMedia::Failed(const QString& text) {
+  timer_.stop();
+  ShowPlainMessage(text);
+}
+
+void TSkMedia::RaiseAction(const QString& text) {
+  RHelpAction record;
+  record.Action = text;
+  emit OnAction(record);
+}
+
+TSkTrackBar* TSkMedia::trackBar() const { return trackBar_; }
+
+QString TSkMedia::openedPath() const { return open_ ? player_->source().toLocalFile() : QString(); }
+
+bool TSkMedia::isLoading() const {
+  const QMediaPlayer::MediaStatus status = player_->mediaStatus();
+  return open_ && (status == QMediaPlayer::NoMedia || status == QMediaPlayer::LoadingMedia);
+}
+
+qint64 TSkMedia::length() const { return open_ ? player_->duration() : 0; }
+
+qint64 TSkMedia::position() const { return open_ ? player_->position() : 0; }
+
+QString TSkMedia::stateName() const {
+  if (!open_) return QStringLiteral("closed");
+  switch (player_->playbackState()) {
+    case QMediaPlayer::PlayingState: return QStringLiteral("playing");
+    case QMediaPlayer::PausedState: return QStringLiteral("paused");
+    case QMediaPlayer::StoppedState: break;
+  }
+  return QStringLiteral("stopped");
+}
+
+}  // namespace tobrina
