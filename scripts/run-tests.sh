@@ -14,6 +14,9 @@ eval "$cups_env"
 export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen TOBRINA_EXPECT_PRINTER=1
+# Clips play silently: no sound server, no GStreamer sound device or sink.
+export PULSE_SERVER=unix:/nonexistent/tobrina-no-sound
+export GST_PLUGIN_FEATURE_RANK=alsadeviceprovider:NONE,pulsedeviceprovider:NONE,pipewiredeviceprovider:NONE,alsasink:NONE,pulsesink:NONE,pipewiresink:NONE,jackaudiosink:NONE,osssink:NONE,oss4sink:NONE
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/lsan.supp}

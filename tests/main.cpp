@@ -28,6 +28,13 @@ int main(int argc, char** argv) {
     QFile::setPermissions(home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("TOBRINA_TEST_HOME", QFile::encodeName(home.path()));
   }
+  // Clips play to no sound device: no sound server is reachable, and
+  // GStreamer's device providers and audio sinks are left out, so the player
+  // falls back to a silent sink that keeps to the system clock.
+  qputenv("PULSE_SERVER", "unix:/nonexistent/tobrina-no-sound");
+  qputenv("GST_PLUGIN_FEATURE_RANK",
+          "alsadeviceprovider:NONE,pulsedeviceprovider:NONE,pipewiredeviceprovider:NONE,"
+          "alsasink:NONE,pulsesink:NONE,pipewiresink:NONE,jackaudiosink:NONE,osssink:NONE,oss4sink:NONE");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
