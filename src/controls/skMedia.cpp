@@ -52,7 +52,7 @@ void TSkMedia::LoadMedia(const QString& name) {
   file_ = name;
   timer_.stop();
   player_->stop();
-  atEnd_ = false;
+  atEnd_ = stopped_ = false;
   const QString path = ExeRelativePath(name);
   const QString found = FindDiskFile(path);
   open_ = true;
@@ -76,26 +76,31 @@ void TSkMedia::Play() {
   timer_.start();
   if (!RequireOpen()) return;
   if (atEnd_) Seek(0);
+  stopped_ = false;
   player_->play();
 }
 
 void TSkMedia::Pause() {
   if (!RequireOpen()) return;
   player_->pause();
+  stopped_ = false;
   timer_.stop();
 }
 
 void TSkMedia::Stop() {
   timer_.stop();
   if (open_) {
-    player_->stop();
+    // Paused at the start rather than stopped, so the first picture shows.
+    player_->pause();
     Seek(0);
+    stopped_ = true;
   }
   if (trackBar_) trackBar_->setValue(0);
 }
 
 void TSkMedia::Seek(qint64 ms) {
   atEnd_ = false;
+  stopped_ = false;
   player_->setPosition(ms);
 }
 
@@ -126,6 +131,7 @@ void TSkMedia::TrackPressed() {
   timer_.stop();
   if (!RequireOpen()) return;
   player_->pause();
+  stopped_ = false;
   RaiseAction(QStringLiteral("media_track_down*") + QString::number(trackBar_->value()));
 }
 
@@ -171,7 +177,7 @@ QString TSkMedia::stateName() const {
   if (!open_) return QStringLiteral("closed");
   switch (player_->playbackState()) {
     case QMediaPlayer::PlayingState: return QStringLiteral("playing");
-    case QMediaPlayer::PausedState: return QStringLiteral("paused");
+    case QMediaPlayer::PausedState: return stopped_ ? QStringLiteral("stopped") : QStringLiteral("paused");
     case QMediaPlayer::StoppedState: break;
   }
   return QStringLiteral("stopped");

@@ -76,6 +76,7 @@ class TSkMedia final : public QObject, public SkControl {
   QString file_;
   bool open_ = false;
   bool atEnd_ = false;
+  bool stopped_ = false;  // paused at the start by Stop
 };
 
 }  // namespace tobrina
