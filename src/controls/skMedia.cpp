@@ -4,6 +4,7 @@
 #include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QUrl>
+#include <QVideoSink>
 #include <QVideoWidget>
 
 #include "controls/skSimple.h"
@@ -38,13 +39,17 @@ TSkMedia::TSkMedia(QObject* owner, QWidget* area)
   SetControlBounds(display, ContainerClientRect(area));
   SetControlAnchors(display, Anchors{true, true, true, true});
   display->show();
-  player_->setVideoOutput(video);
+  // The player draws into a sink of our own, which hands each picture on to
+  // the display: either may then go first when the window is torn down.
+  auto* sink = new QVideoSink(this);
+  player_->setVideoSink(sink);
+  connect(sink, &QVideoSink::videoFrameChanged, video->videoSink(), &QVideoSink::setVideoFrame);
 }
 
 TSkMedia::~TSkMedia() {
   timer_.stop();
   player_->stop();
-  player_->setVideoOutput(nullptr);
+  delete display;
 }
 
 void TSkMedia::LoadMedia(const QString& name) {

@@ -124,7 +124,7 @@ layout ru
 # compared: the first entry, the next one, then back to the first.
 page="${mw}x$((mh - 120))+$mx+$((my + 85))"
 shot contents "$page"
-xdotool mousemove --window "$main" 384 363 click 1  # the contents page's first entry link
+xdotool mousemove --window "$main" 384 350 click 1  # an entry link of the contents page
 away
 shot first "$page"
 if same contents first; then
