@@ -3,10 +3,14 @@
 // main.cpp), so the clip runs on the system clock.
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QTest>
 
+#include "app/checkmode.h"
 #include "controls/skMedia.h"
 #include "controls/skSimple.h"
 #include "interp/interp_support.h"
@@ -158,6 +162,35 @@ TEST_F(Media, AFileThePlayerCannotOpenIsReportedInItsWords) {
   EXPECT_TRUE(Eventually([&] { return m.position() > 0; }));
   EXPECT_TRUE(m.isOpen());
   EXPECT_TRUE(ui->messages.empty()) << ui->texts().join(u'|').toStdString();
+}
+
+// The check mode waits for the player to read the clip, then reports it;
+// "media_pause" run as an action is seen in the state.
+TEST_F(Media, CheckReportGivesTheFileLengthPositionAndState) {
+  temp.write("struct_film.txt",
+             "\xEF\xBB\xBF[f]\r\ntype=form\r\n[bar]\r\ntype=track_bar\r\n"
+             "[clip]\r\ntype=media\r\ntrack_bar=bar\r\nload=films\\clip.webm\r\n");
+  CheckOptions options;
+  options.folder = temp.path();
+  options.window = "struct_film.txt";
+  const auto report = [&] {
+    bool error = false;
+    const QJsonObject window =
+        QJsonDocument::fromJson(CheckReport(options, &error)).object()["windows"].toArray()[0].toObject();
+    EXPECT_FALSE(error) << QJsonDocument(window["messages"].toArray()).toJson().toStdString();
+    for (const QJsonValue o : window["objects"].toArray())
+      if (o["name"] == "clip") return o.toObject();
+    return QJsonObject();
+  };
+  QJsonObject clip = report();
+  EXPECT_EQ(clip["file"], temp.file("films/clip.webm"));
+  EXPECT_NEAR(clip["length_ms"].toDouble(), double(kClipLength), 100.0);
+  EXPECT_EQ(clip["state"], "playing");
+  EXPECT_GE(clip["position_ms"].toDouble(), 0.0);
+
+  options.actions = {"media_pause*clip"};
+  clip = report();
+  EXPECT_EQ(clip["state"], "paused");
 }
 
 }  // namespace
