@@ -1,27 +1,62 @@
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
+#include <cstdio>
 
 #include "app/checkmode.h"
+#include "app/cli.h"
+#include "app/instance.h"
 #include "app/uMain.h"
+#include "pack/gHelpers.h"
 #include "platform/uiservices.h"
 
 using namespace tobrina;
 
 int main(int argc, char** argv) {
   const bool check = argc > 1 && qstrcmp(argv[1], "--check") == 0;
-  if (check) qputenv("QT_QPA_PLATFORM", "offscreen");  // no display needed
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("tobrina"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Тобрина"));
-
   if (check) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");  // no display needed
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tobrina"));
     CheckOptions options;
     if (!ParseCheckArguments(app.arguments().mid(1), options)) return 2;
     return RunCheck(options);
   }
 
+  // Help, version, a bad argument and the hand-over to a running reader
+  // need no display.
+  StartOptions start;
+  QString instanceName;
+  {
+    QCoreApplication probe(argc, argv);
+    start = ParseCommandLine(QCoreApplication::arguments(), ExeFolder(), SampleFolder(ExeFolder()));
+    if (start.action != StartOptions::Action::Read) {
+      std::fputs(start.text.toLocal8Bit().constData(), start.action == StartOptions::Action::Fail ? stderr : stdout);
+      return start.exitCode();
+    }
+    instanceName = TInstanceServer::ServerName(CollectionKey(start.folder, start.packFile));
+    if (TInstanceServer::HandOver(instanceName, start.open)) return 0;
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("tobrina"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Тобрина"));
+  QApplication::setDesktopFileName(QStringLiteral("tobrina"));
+  SetExeFolderOverride(start.folder);
+  SetPackFileOverride(start.packFile);
+  auto* instance = new TInstanceServer(&app);
+  instance->listen(instanceName);  // without it the reader still works, only alone
+
   InstallUi(std::make_unique<QtUi>());
   TfrmMain window;
   window.show();
+  QObject::connect(instance, &TInstanceServer::openRequested, &window, [&window](const QString& address) {
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    if (!address.isEmpty()) window.OpenAddress(address);
+  });
+  if (!start.open.isEmpty()) QTimer::singleShot(0, &window, [&window, &start] { window.OpenAddress(start.open); });
   return app.exec();
 }
