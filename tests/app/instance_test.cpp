@@ -1,10 +1,13 @@
 // The reader as users start it: a real process on a pack file elsewhere,
 // a second start for the same collection, a reader killed with SIGKILL.
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <future>
 
 #include "app/cli.h"
 #include "app/instance.h"
@@ -16,6 +19,34 @@ namespace {
 
 const QString kReader = QStringLiteral(TOBRINA_BUILD_DIR "/tobrina");
 const QString kResumeKey = QStringLiteral("\\Software\\Tobrina\\Main\\Resume");
+
+// In one process: what a second start sends arrives; after ReleaseInstance
+// (a restart) nobody answers and the next reader takes the name over.
+TEST(InstanceServer, HandsOverUntilReleased) {
+  const QString name = TInstanceServer::ServerName(QStringLiteral("unit-%1").arg(QCoreApplication::applicationPid()));
+  QLocalServer::removeServer(name);
+  auto server = std::make_unique<TInstanceServer>(qApp);  // where ReleaseInstance looks for it
+  ASSERT_TRUE(server->listen(name));
+  QStringList received;
+  QObject::connect(server.get(), &TInstanceServer::openRequested, [&received](const QString& a) { received << a; });
+  // The sender blocks, as a second start does; the listener needs this thread's events.
+  const auto handOver = [&name](const QString& address) {
+    auto sent = std::async(std::launch::async, [&] { return TInstanceServer::HandOver(name, address, 2000); });
+    while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return sent.get();
+  };
+  EXPECT_TRUE(handOver("zetka*1*2"));
+  EXPECT_TRUE(handOver(""));
+  EXPECT_TRUE(handOver("страница.html\nzetka*0*0"));
+  EXPECT_EQ(received, QStringList({"zetka*1*2", "", "страница.html zetka*0*0"}));
+
+  ReleaseInstance();
+  EXPECT_FALSE(handOver("zetka*0*0"));
+  TInstanceServer next;
+  EXPECT_TRUE(next.listen(name)) << "a restarted reader takes the name over";
+  next.close();
+}
 
 class ReaderProcess : public ::testing::Test {
  protected:
