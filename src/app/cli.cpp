@@ -85,7 +85,7 @@ StartOptions ParseCommandLine(const QStringList& arguments, const QString& exeFo
                                    QStringLiteral("Показать версию и выйти."));
   const QCommandLineOption open(QStringLiteral("open"),
                                 QStringLiteral("Открыть после запуска запись (zetka*раздел*запись) или страницу "
-                                               "коллекции. Если читалка с этой коллекцией уже запущена, открывает "
+                                               "коллекции. Если коллекция уже открыта в читалке, адрес откроется "
                                                "в ней."),
                                 QStringLiteral("адрес"));
   parser.addOption(help);
@@ -101,7 +101,13 @@ StartOptions ParseCommandLine(const QStringList& arguments, const QString& exeFo
   StartOptions o;
   if (parser.isSet(help)) {
     o.action = StartOptions::Action::Help;
+    // The usage line names the program as users type it, not by its path.
     o.text = parser.helpText();
+    if (QCoreApplication::instance()) {
+      const QString path = QCoreApplication::arguments().value(0);
+      if (!path.isEmpty() && o.text.startsWith(QStringLiteral("Запуск: ") + path + u' '))
+        o.text.replace(8, path.size(), QStringLiteral("tobrina"));
+    }
     return o;
   }
   if (parser.isSet(version)) {

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tobrina"));
   QApplication::setApplicationDisplayName(QStringLiteral("Тобрина"));
-  QApplication::setDesktopFileName(QStringLiteral("tobrina"));
+  QApplication::setDesktopFileName(QStringLiteral("org.tobrina.Tobrina"));
   SetExeFolderOverride(start.folder);
   SetPackFileOverride(start.packFile);
   auto* instance = new TInstanceServer(&app);

@@ -85,7 +85,7 @@ TEST_F(CommandLine, HelpAndVersionInRussian) {
   for (const QString flag : {"--help", "-h"}) {
     const StartOptions o = parse({flag, temp.file("nowhere")});  // the path is not even looked at
     ASSERT_EQ(o.action, Action::Help) << flag.toStdString();
-    EXPECT_TRUE(o.text.startsWith("Запуск: ")) << o.text.toStdString();
+    EXPECT_TRUE(o.text.startsWith("Запуск: tobrina [ключи] [коллекция]\n")) << o.text.toStdString();
     for (const char* part : {"Ключи:", "Аргументы:", "--open <адрес>", "[коллекция]", "Показать версию и выйти."})
       EXPECT_TRUE(o.text.contains(QString::fromUtf8(part))) << part << "\n" << o.text.toStdString();
     EXPECT_FALSE(o.text.contains("Displays")) << o.text.toStdString();
