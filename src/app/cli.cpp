@@ -55,13 +55,16 @@ StartOptions Failed(const QString& message) {
   return o;
 }
 
-QString Folder(const QString& path) { return WithTrailingBackslash(QDir::cleanPath(QFileInfo(path).absoluteFilePath())); }
+QString Folder(const QString& path) {
+  return WithTrailingBackslash(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
 
 }  // namespace
 
 bool HasCollection(const QString& folder) {
   const QString base = WithTrailingBackslash(folder);
-  return DiskFileExists(base + QString::fromLatin1(kPackFileName)) || DiskFileExists(base + QStringLiteral("struct_main.txt"));
+  return DiskFileExists(base + QString::fromLatin1(kPackFileName)) ||
+         DiskFileExists(base + QStringLiteral("struct_main.txt"));
 }
 
 QString SampleFolder(const QString& exeFolder) {
@@ -77,10 +80,11 @@ StartOptions ParseCommandLine(const QStringList& arguments, const QString& exeFo
 
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  parser.setApplicationDescription(QStringLiteral(
-      "Тобрина — читалка коллекций коротких учебных записей с рисунками.\n"
-      "Проверка описаний без экрана: tobrina --check [ключи] [папка]."));
-  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку и выйти."));
+  parser.setApplicationDescription(
+      QStringLiteral("Тобрина — читалка коллекций коротких учебных записей с рисунками.\n"
+                     "Проверка описаний без экрана: tobrina --check [ключи] [папка]."));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Показать эту справку и выйти."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    QStringLiteral("Показать версию и выйти."));
   const QCommandLineOption open(QStringLiteral("open"),
@@ -130,7 +134,8 @@ StartOptions ParseCommandLine(const QStringList& arguments, const QString& exeFo
   if (given.isDir()) {
     o.folder = Folder(given.filePath());
     if (!HasCollection(o.folder))
-      return Failed(QStringLiteral("В папке %1 нет коллекции: ни interface.dat, ни struct_main.txt.").arg(given.filePath()));
+      return Failed(
+          QStringLiteral("В папке %1 нет коллекции: ни interface.dat, ни struct_main.txt.").arg(given.filePath()));
     return o;
   }
   if (!given.isReadable()) return Failed(QStringLiteral("Файл не читается: %1").arg(given.filePath()));

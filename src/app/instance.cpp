@@ -1,8 +1,9 @@
 #include "app/instance.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QLocalSocket>
-#include <unistd.h>
 
 namespace tobrina {
 namespace {

@@ -230,8 +230,11 @@ bool TfrmMain::OpenAddress(const QString& address) {
     OpenEntry(s, e);
     return true;
   }
-  // A page: any file of the collection that the view can show.
-  if (text.isEmpty() || text.contains(u'*') || !PackFileExists(text))
+  // A page: any file of the collection that the view can show, named from
+  // the collection's folder whatever page is open, with an optional anchor.
+  QString anchor = text;
+  const QString page = SplitToken(anchor, QStringLiteral("#"));
+  if (page.isEmpty() || text.contains(u'*') || !PackFileExists(ExeRelativePath(page)))
     return refuse(QStringLiteral("нет такой записи или страницы в коллекции."));
   if (EntryShown) rememberReading();
   EntryShown = false;
@@ -239,7 +242,7 @@ bool TfrmMain::OpenAddress(const QString& address) {
   CurrentSection = {};
   CurrentEntry = {};
   if (title) title->SetWideCaption(QString());
-  if (html) html->LoadFile(text);
+  if (html) html->LoadFile(ExeRelativePath(text));
   SyncContentsTree();
   UpdateButtons();
   return true;

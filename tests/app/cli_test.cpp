@@ -1,7 +1,8 @@
+#include "app/cli.h"
+
 #include <QDir>
 #include <QFile>
 
-#include "app/cli.h"
 #include "support.h"
 
 namespace tobrina::test {
@@ -43,9 +44,16 @@ TEST_F(CommandLine, CollectionGivenOrFoundBesideTheReader) {
       {"a folder of loose files", {temp.file("loose")}, {}, folder("loose"), dat},
       {"a folder with its pack", {temp.file("packed") + "/"}, {}, folder("packed"), dat},
       {"interface.dat named as a file is its folder", {temp.file("packed/interface.dat")}, {}, folder("packed"), dat},
-      {"a pack of another name", {temp.file("elsewhere/course.dat")}, {}, folder("elsewhere"),
+      {"a pack of another name",
+       {temp.file("elsewhere/course.dat")},
+       {},
+       folder("elsewhere"),
        temp.file("elsewhere/course.dat")},
-      {"a relative path with dots", {QDir::current().relativeFilePath(temp.file("loose/../loose"))}, {}, folder("loose"), dat},
+      {"a relative path with dots",
+       {QDir::current().relativeFilePath(temp.file("loose/../loose"))},
+       {},
+       folder("loose"),
+       dat},
   };
   for (const Row& row : rows) {
     const StartOptions o = parse(row.arguments, row.exe);
@@ -66,9 +74,11 @@ TEST_F(CommandLine, RefusedArgumentsSayWhyAndExitWithTwo) {
   };
   const Row rows[] = {
       {"missing path", {temp.file("nowhere")}, "Нет такого файла или папки: " + temp.file("nowhere") + "\n"},
-      {"folder without a collection", {temp.file("empty")},
+      {"folder without a collection",
+       {temp.file("empty")},
        "В папке " + temp.file("empty") + " нет коллекции: ни interface.dat, ни struct_main.txt.\n"},
-      {"two collections", {temp.file("loose"), temp.file("packed")},
+      {"two collections",
+       {temp.file("loose"), temp.file("packed")},
        "Укажите одну коллекцию, а не 2.\nСправка: tobrina --help\n"},
       {"unknown option", {"--frobnicate"}, "Неизвестный ключ «frobnicate».\nСправка: tobrina --help\n"},
       {"--open without its address", {"--open"}, "После «--open» нужно значение.\nСправка: tobrina --help\n"},
@@ -102,7 +112,8 @@ TEST_F(CommandLine, CollectionKeyFollowsTheFileNotItsSpelling) {
   EXPECT_EQ(CollectionKey(temp.file("elsewhere/../elsewhere"), temp.file("elsewhere/./course.dat")), key);
   EXPECT_EQ(CollectionKey(folder("link"), temp.file("link/course.dat")), key);
   EXPECT_NE(CollectionKey(folder("elsewhere"), "interface.dat"), key);
-  EXPECT_EQ(CollectionKey(folder("packed"), "interface.dat"), CollectionKey(folder("packed"), temp.file("packed/interface.dat")));
+  EXPECT_EQ(CollectionKey(folder("packed"), "interface.dat"),
+            CollectionKey(folder("packed"), temp.file("packed/interface.dat")));
   EXPECT_NE(CollectionKey(folder("packed"), "interface.dat"), CollectionKey(folder("sample"), "interface.dat"));
 }
 

@@ -1,16 +1,17 @@
 // The reader as users start it: a real process on a pack file elsewhere,
 // a second start for the same collection, a reader killed with SIGKILL.
+#include "app/instance.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <future>
 
 #include "app/cli.h"
-#include "app/instance.h"
 #include "platform/userstore.h"
 #include "support.h"
 

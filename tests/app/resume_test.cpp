@@ -1,8 +1,8 @@
+#include <QScopeGuard>
+
 #include "app/cli.h"
 #include "app/main_support.h"
 #include "html/skHTML.h"
-
-#include <QScopeGuard>
 
 namespace tobrina::test {
 namespace {
@@ -10,32 +10,30 @@ namespace {
 TEST_F(MainWindow, AddressFromTheCommandLineOpensOrSaysWhy) {
   struct Row {
     const char* address;
-    const char* title;  // of the page shown after it; "" for the contents
+    const char* title;  // of the entry shown after it: "" for a page, "A" when refused
     const char* message;
   };
   const Row rows[] = {
       {"zetka*2*1", "D", ""},
       {" zetka*0*0 ", "A", ""},
       {"p/c.html", "", ""},
-      {"zetka*1*0", "", "Не открыть «zetka*1*0»: такой записи нет в каталоге."},
-      {"zetka*2", "", "Не открыть «zetka*2»: адрес записи пишется как zetka*раздел*запись, с номерами от нуля."},
-      {"zetka*a*b", "", "Не открыть «zetka*a*b»: адрес записи пишется как zetka*раздел*запись, с номерами от нуля."},
-      {"p/nothing.html", "", "Не открыть «p/nothing.html»: нет такой записи или страницы в коллекции."},
-      {"go_main*x", "", "Не открыть «go_main*x»: нет такой записи или страницы в коллекции."},
+      {"p/c.html#top", "", ""},
+      {"zetka*1*0", "A", "Не открыть «zetka*1*0»: такой записи нет в каталоге."},
+      {"zetka*2", "A", "Не открыть «zetka*2»: адрес записи пишется как zetka*раздел*запись, с номерами от нуля."},
+      {"zetka*a*b", "A", "Не открыть «zetka*a*b»: адрес записи пишется как zetka*раздел*запись, с номерами от нуля."},
+      {"p/nothing.html", "A", "Не открыть «p/nothing.html»: нет такой записи или страницы в коллекции."},
+      {"go_main*x", "A", "Не открыть «go_main*x»: нет такой записи или страницы в коллекции."},
   };
   for (const Row& row : rows) {
-    run("go_main");
+    run("zetka*0*0");  // a page in p/ is open: names still count from the collection's folder
     ui->clear();
     const bool opened = window->OpenAddress(QString::fromUtf8(row.address));
     const QString message = QString::fromUtf8(row.message);
     EXPECT_EQ(opened, message.isEmpty()) << row.address;
     EXPECT_EQ(ui->texts(), message.isEmpty() ? QStringList() : QStringList{message}) << row.address;
     EXPECT_EQ(window->title->wideCaption(), QString::fromUtf8(row.title)) << row.address;
-    if (QString::fromUtf8(row.address) == "p/c.html") {
+    if (QString::fromUtf8(row.address).startsWith("p/c.html")) {
       EXPECT_TRUE(window->html->currentFile().endsWith("c.html")) << window->html->currentFile().toStdString();
-    }
-    if (!opened) {
-      EXPECT_FALSE(window->EntryShown) << "a refused address leaves the contents page: " << row.address;
     }
   }
 }
