@@ -22,17 +22,19 @@ QString TInstanceServer::ServerName(const QString& collectionKey) {
   return QStringLiteral("tobrina-%1-%2").arg(::getuid()).arg(collectionKey);
 }
 
-bool TInstanceServer::HandOver(const QString& name, const QString& address, int timeoutMs) {
+TInstanceServer::HandOverResult TInstanceServer::HandOver(const QString& name, const QString& address,
+                                                          int timeoutMs) {
   QLocalSocket socket;
   socket.connectToServer(name);
-  if (!socket.waitForConnected(timeoutMs)) return false;
+  // A socket without a listener refuses at once; that is a dead reader's.
+  if (!socket.waitForConnected(timeoutMs)) return HandOverResult::NoReader;
   QByteArray line = address.toUtf8();
   line.replace('\n', ' ');
   socket.write(kPrefix + line + '\n');
-  if (!socket.waitForBytesWritten(timeoutMs)) return false;
+  if (!socket.waitForBytesWritten(timeoutMs)) return HandOverResult::NoAnswer;
   while (!socket.canReadLine())
-    if (!socket.waitForReadyRead(timeoutMs)) return false;
-  return socket.readLine().trimmed() == "ok";
+    if (!socket.waitForReadyRead(timeoutMs)) return HandOverResult::NoAnswer;
+  return socket.readLine().trimmed() == "ok" ? HandOverResult::Delivered : HandOverResult::NoAnswer;
 }
 
 bool TInstanceServer::listen(const QString& name) {

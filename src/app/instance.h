@@ -19,9 +19,12 @@ class TInstanceServer final : public QObject {
 
   // "tobrina-" + user id + "-" + collection key.
   static QString ServerName(const QString& collectionKey);
-  // Hands the address to the reader listening under the name; false when
-  // none answered within the time.
-  static bool HandOver(const QString& name, const QString& address, int timeoutMs = 5000);
+  enum class HandOverResult {
+    Delivered,  // a running reader took the address
+    NoReader,   // nobody listens: this start is the collection's reader
+    NoAnswer,   // a reader is there but did not answer in time (busy or hung)
+  };
+  static HandOverResult HandOver(const QString& name, const QString& address, int timeoutMs = 10000);
 
   // Listens under the name. A socket that no reader answers on is what a
   // killed reader left behind: it is removed first.

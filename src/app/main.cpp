@@ -35,7 +35,17 @@ int main(int argc, char** argv) {
       return start.exitCode();
     }
     instanceName = TInstanceServer::ServerName(CollectionKey(start.folder, start.packFile));
-    if (TInstanceServer::HandOver(instanceName, start.open)) return 0;
+    switch (TInstanceServer::HandOver(instanceName, start.open)) {
+      case TInstanceServer::HandOverResult::Delivered:
+        return 0;
+      case TInstanceServer::HandOverResult::NoAnswer:
+        // A second reader would write over the first one's saved state.
+        std::fputs(QStringLiteral("Читалка этой коллекции уже запущена, но не отвечает.\n").toLocal8Bit().constData(),
+                   stderr);
+        return 1;
+      case TInstanceServer::HandOverResult::NoReader:
+        break;
+    }
   }
 
   QApplication app(argc, argv);

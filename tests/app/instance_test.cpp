@@ -37,13 +37,23 @@ TEST(InstanceServer, HandsOverUntilReleased) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return sent.get();
   };
-  EXPECT_TRUE(handOver("zetka*1*2"));
-  EXPECT_TRUE(handOver(""));
-  EXPECT_TRUE(handOver("страница.html\nzetka*0*0"));
+  using Result = TInstanceServer::HandOverResult;
+  EXPECT_EQ(handOver("zetka*1*2"), Result::Delivered);
+  EXPECT_EQ(handOver(""), Result::Delivered);
+  EXPECT_EQ(handOver("страница.html\nzetka*0*0"), Result::Delivered);
   EXPECT_EQ(received, QStringList({"zetka*1*2", "", "страница.html zetka*0*0"}));
 
   ReleaseInstance();
-  EXPECT_FALSE(handOver("zetka*0*0"));
+  EXPECT_EQ(handOver("zetka*0*0"), Result::NoReader);
+  EXPECT_EQ(received.size(), 3);
+
+  // A reader that is there but stuck is not taken for a dead one: the new
+  // start must not take the name from under it.
+  QLocalServer stuck;
+  ASSERT_TRUE(stuck.listen(name));
+  EXPECT_EQ(TInstanceServer::HandOver(name, "zetka*0*0", 300), Result::NoAnswer);
+  stuck.close();
+
   TInstanceServer next;
   EXPECT_TRUE(next.listen(name)) << "a restarted reader takes the name over";
   next.close();
@@ -156,7 +166,8 @@ TEST_F(ReaderProcess, SocketLeftByAKilledReaderDoesNotBlockTheNextStart) {
   killed->kill();  // SIGKILL: the socket file stays behind
   ASSERT_TRUE(killed->waitForFinished());
   ASSERT_TRUE(QFile::exists(QDir::temp().filePath(name())));
-  ASSERT_FALSE(TInstanceServer::HandOver(name(), {}, 1000)) << "nobody answers on the old socket";
+  ASSERT_EQ(TInstanceServer::HandOver(name(), {}, 1000), TInstanceServer::HandOverResult::NoReader)
+      << "nobody listens on the old socket";
 
   QProcess* next = start({"--open", "zetka*0*0", temp.file("course.dat")});
   EXPECT_TRUE(waitForLastRead("zetka*0*0")) << next->readAllStandardError().toStdString();
