@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 
 namespace tobrina {
@@ -19,7 +21,11 @@ TInstanceServer::TInstanceServer(QObject* parent) : QObject(parent) {
 }
 
 QString TInstanceServer::ServerName(const QString& collectionKey) {
-  return QStringLiteral("tobrina-%1-%2").arg(::getuid()).arg(collectionKey);
+  const QString name = QStringLiteral("tobrina-%1-%2").arg(::getuid()).arg(collectionKey);
+  // The user's runtime folder is private and emptied at logout; without one
+  // the toolkit puts the socket in the temporary folder.
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  return !runtime.isEmpty() && QFileInfo(runtime).isDir() ? QDir(runtime).filePath(name) : name;
 }
 
 TInstanceServer::HandOverResult TInstanceServer::HandOver(const QString& name, const QString& address,

@@ -17,7 +17,8 @@ class TInstanceServer final : public QObject {
  public:
   explicit TInstanceServer(QObject* parent = nullptr);
 
-  // "tobrina-" + user id + "-" + collection key.
+  // "tobrina-" + user id + "-" + collection key, in $XDG_RUNTIME_DIR when
+  // there is one.
   static QString ServerName(const QString& collectionKey);
   enum class HandOverResult {
     Delivered,  // a running reader took the address

@@ -1,7 +1,11 @@
 #include <QApplication>
 #include <QDir>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "app/checkmode.h"
 #include "app/cli.h"
@@ -11,6 +15,33 @@
 #include "platform/uiservices.h"
 
 using namespace tobrina;
+
+namespace {
+
+// SIGTERM, SIGINT and SIGHUP end the reader as closing its window does: the
+// place of reading is saved and the collection's socket removed. The handler
+// only writes a byte; the event loop does the rest.
+int signalPipe[2] = {-1, -1};
+
+void QuitOnSignals(QCoreApplication& app) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+  struct sigaction action {};
+  action.sa_handler = [](int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
+  };
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+  auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &app);
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+    char byte;
+    [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
+    QCoreApplication::quit();
+  });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const bool check = argc > 1 && qstrcmp(argv[1], "--check") == 0;
@@ -54,6 +85,7 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("org.tobrina.Tobrina"));
   SetExeFolderOverride(start.folder);
   SetPackFileOverride(start.packFile);
+  QuitOnSignals(app);
   auto* instance = new TInstanceServer(&app);
   instance->listen(instanceName);  // without it the reader still works, only alone
 

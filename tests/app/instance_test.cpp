@@ -78,6 +78,7 @@ class ReaderProcess : public ::testing::Test {
     }
     QLocalServer::removeServer(name());
   }
+  QString socketFile() const { return QDir::isAbsolutePath(name()) ? name() : QDir::temp().filePath(name()); }
   QString name() const { return TInstanceServer::ServerName(CollectionKey(temp.path(), temp.file("course.dat"))); }
   QProcess* start(const QStringList& arguments) {
     readers.push_back(std::make_unique<QProcess>());
@@ -165,7 +166,7 @@ TEST_F(ReaderProcess, SocketLeftByAKilledReaderDoesNotBlockTheNextStart) {
   ASSERT_TRUE(waitForLastRead("zetka*0*1")) << killed->readAllStandardError().toStdString();
   killed->kill();  // SIGKILL: the socket file stays behind
   ASSERT_TRUE(killed->waitForFinished());
-  ASSERT_TRUE(QFile::exists(QDir::temp().filePath(name())));
+  ASSERT_TRUE(QFile::exists(socketFile()));
   ASSERT_EQ(TInstanceServer::HandOver(name(), {}, 1000), TInstanceServer::HandOverResult::NoReader)
       << "nobody listens on the old socket";
 
@@ -177,6 +178,20 @@ TEST_F(ReaderProcess, SocketLeftByAKilledReaderDoesNotBlockTheNextStart) {
   ASSERT_TRUE(later->waitForFinished(30000));
   EXPECT_EQ(later->exitCode(), 0);
   EXPECT_TRUE(waitForLastRead("zetka*0*1"));
+}
+
+// Ended by the system (logout, kill): the reader closes as if its window
+// were closed, and takes its socket with it.
+TEST_F(ReaderProcess, TerminatedReaderClosesCleanly) {
+  QProcess* reader = start({"--open", "zetka*0*1", temp.file("course.dat")});
+  ASSERT_TRUE(waitForLastRead("zetka*0*1")) << reader->readAllStandardError().toStdString();
+  const QString socket = socketFile();
+  ASSERT_TRUE(QFile::exists(socket));
+  reader->terminate();  // SIGTERM
+  ASSERT_TRUE(reader->waitForFinished(30000));
+  EXPECT_EQ(reader->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(reader->exitCode(), 0);
+  EXPECT_FALSE(QFile::exists(socket));
 }
 
 }  // namespace
