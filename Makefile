@@ -2,6 +2,7 @@
 # make test   builds and runs every test, then again under ASan + UBSan
 # make bench  runs the benchmarks
 # make fuzz   runs each fuzz target for FUZZ_SECONDS
+# make deb    builds the Debian package in $(BUILD)
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 FUZZ_BUILD  ?= build-fuzz
@@ -11,7 +12,7 @@ JOBS        ?= $(shell nproc)
 # ccache, where installed, shares compiled objects between the build folders.
 LAUNCHER    := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps build run test test-asan bench fuzz clean
+.PHONY: all deps build run test test-asan bench fuzz clean deb
 
 all: build
 
@@ -27,7 +28,7 @@ build: deps $(BUILD)/build.ninja
 run: build
 	cd $(BUILD) && ./tobrina
 
-test: build
+test: build deb
 	scripts/run-tests.sh $(BUILD)
 	$(MAKE) test-asan
 
@@ -37,6 +38,9 @@ $(ASAN_BUILD)/build.ninja: | deps
 test-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	scripts/run-tests.sh $(ASAN_BUILD)
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	scripts/run-bench.sh $(BUILD)

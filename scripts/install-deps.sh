@@ -13,6 +13,7 @@ packages=(
   cups cups-client printer-driver-cups-pdf poppler-utils
   xvfb xauth imagemagick x11-utils x11-xkb-utils xdotool
   ripgrep
+  dpkg-dev desktop-file-utils appstream librsvg2-bin
 )
 
 missing=()

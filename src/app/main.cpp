@@ -1,27 +1,104 @@
 #include <QApplication>
 #include <QDir>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "app/checkmode.h"
+#include "app/cli.h"
+#include "app/instance.h"
 #include "app/uMain.h"
+#include "pack/gHelpers.h"
 #include "platform/uiservices.h"
 
 using namespace tobrina;
 
+namespace {
+
+// SIGTERM, SIGINT and SIGHUP end the reader as closing its window does: the
+// place of reading is saved and the collection's socket removed. The handler
+// only writes a byte; the event loop does the rest.
+int signalPipe[2] = {-1, -1};
+
+void QuitOnSignals(QCoreApplication& app) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+  struct sigaction action {};
+  action.sa_handler = [](int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
+  };
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+  auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &app);
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+    char byte;
+    [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
+    QCoreApplication::quit();
+  });
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const bool check = argc > 1 && qstrcmp(argv[1], "--check") == 0;
-  if (check) qputenv("QT_QPA_PLATFORM", "offscreen");  // no display needed
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("tobrina"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Тобрина"));
-
   if (check) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");  // no display needed
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tobrina"));
     CheckOptions options;
     if (!ParseCheckArguments(app.arguments().mid(1), options)) return 2;
     return RunCheck(options);
   }
 
+  // Help, version, a bad argument and the hand-over to a running reader
+  // need no display.
+  StartOptions start;
+  QString instanceName;
+  {
+    QCoreApplication probe(argc, argv);
+    start = ParseCommandLine(QCoreApplication::arguments(), ExeFolder(), SampleFolder(ExeFolder()));
+    if (start.action != StartOptions::Action::Read) {
+      std::fputs(start.text.toLocal8Bit().constData(), start.action == StartOptions::Action::Fail ? stderr : stdout);
+      return start.exitCode();
+    }
+    instanceName = TInstanceServer::ServerName(CollectionKey(start.folder, start.packFile));
+    switch (TInstanceServer::HandOver(instanceName, start.open)) {
+      case TInstanceServer::HandOverResult::Delivered:
+        return 0;
+      case TInstanceServer::HandOverResult::NoAnswer:
+        // A second reader would write over the first one's saved state.
+        std::fputs(QStringLiteral("Читалка этой коллекции уже запущена, но не отвечает.\n").toLocal8Bit().constData(),
+                   stderr);
+        return 1;
+      case TInstanceServer::HandOverResult::NoReader:
+        break;
+    }
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("tobrina"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Тобрина"));
+  QApplication::setDesktopFileName(QStringLiteral("org.tobrina.Tobrina"));
+  SetExeFolderOverride(start.folder);
+  SetPackFileOverride(start.packFile);
+  QuitOnSignals(app);
+  auto* instance = new TInstanceServer(&app);
+  instance->listen(instanceName);  // without it the reader still works, only alone
+
   InstallUi(std::make_unique<QtUi>());
   TfrmMain window;
   window.show();
+  QObject::connect(instance, &TInstanceServer::openRequested, &window, [&window](const QString& address) {
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    if (!address.isEmpty()) window.OpenAddress(address);
+  });
+  if (!start.open.isEmpty()) QTimer::singleShot(0, &window, [&window, &start] { window.OpenAddress(start.open); });
   return app.exec();
 }

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <algorithm>
 
+#include "app/cli.h"
 #include "app/uFind.h"
 #include "controls/skPopMenu.h"
 #include "controls/skSimple.h"
@@ -17,6 +18,7 @@
 #include "print/uPrint.h"
 #include "platform/convert.h"
 #include "platform/uiservices.h"
+#include "platform/userstore.h"
 
 namespace tobrina {
 
@@ -33,7 +35,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TSkForm(parent) {
   setFont(initial);
 
   QDir::setCurrent(ExeFolder());
-  OpenPack(QString::fromLatin1(kPackFileName));
+  OpenPack(PackFileName());
   ContentsPosition = 0;
   EntryShown = false;
 
@@ -71,6 +73,11 @@ TfrmMain::TfrmMain(QWidget* parent) : TSkForm(parent) {
   html = s.GetHtml(QStringLiteral("html"));
   title = s.GetLabel(QStringLiteral("title"));
   contentsTree = s.FindQuiet<TSkTree>(QStringLiteral("tree_toc"), Kind::Tree);
+  if (const QString key = resumeKeyPath(); !key.isEmpty()) {
+    QString saved = UserStore::Instance().read(key, CollectionKey(ExeFolder(), PackFileName())).value_or(QString());
+    resumeAction_ = SplitToken(saved, QStringLiteral(";"));
+    resumePosition_ = std::max(0, ParseIntOr(saved, 0));
+  }
 
   LoadCatalogue();
   BuildContentsPage();
@@ -78,6 +85,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TSkForm(parent) {
 }
 
 TfrmMain::~TfrmMain() {
+  if (EntryShown) rememberReading();
   printWindow_.reset();
   findWindow_.reset();
   history_.reset();
@@ -118,6 +126,8 @@ void TfrmMain::MainWindowAction(const RHelpAction& record) {
     OpenEntry(ParseInt(a1), ParseInt(a2));
   } else if (w == u"go_main") {
     ShowContents();
+  } else if (w == u"go_resume") {
+    ResumeReading();
   } else if (w == u"add_favorite") {
     if (EntryShown && title) interpreter_->AddFavorite(title->wideCaption() + u'=' + CurrentEntryAction, false);
     UpdateButtons();
@@ -168,6 +178,7 @@ void TfrmMain::BuildContentsPage() {
 }
 
 void TfrmMain::ShowContents() {
+  if (EntryShown) rememberReading();
   EntryShown = false;
   CurrentEntryAction.clear();
   CurrentSection = {};
@@ -189,6 +200,7 @@ void TfrmMain::OpenEntry(int s, int e) {
     ShowPlainMessage(QStringLiteral("zetka*%1*%2: такой записи нет в каталоге.").arg(s).arg(e));
     return;
   }
+  if (EntryShown) rememberReading();
   EntryShown = true;
   if (html) ContentsPosition = html->verticalPosition();
   CurrentEntryAction = QStringLiteral("zetka*%1*%2").arg(s).arg(e);
@@ -197,8 +209,73 @@ void TfrmMain::OpenEntry(int s, int e) {
   if (title) title->SetWideCaption(TCatalogue::EntryName(entry));
   history_->AddToHistory(entry);
   if (html) html->LoadFile(TCatalogue::EntryPage(entry));
+  rememberReading();
   SyncContentsTree();
   UpdateButtons();
+}
+
+bool TfrmMain::OpenAddress(const QString& address) {
+  const QString text = address.trimmed();
+  const auto refuse = [&text](const QString& why) {
+    ShowPlainMessage(QStringLiteral("Не открыть «%1»: %2").arg(text, why));
+    return false;
+  };
+  if (text.startsWith(QStringLiteral("zetka*"), Qt::CaseInsensitive)) {
+    const QStringList parts = text.split(u'*');
+    bool sectionOk = false, entryOk = false;
+    const int s = parts.value(1).toInt(&sectionOk), e = parts.value(2).toInt(&entryOk);
+    if (parts.size() != 3 || !sectionOk || !entryOk)
+      return refuse(QStringLiteral("адрес записи пишется как zetka*раздел*запись, с номерами от нуля."));
+    if (!catalogue_.entry(s, e)) return refuse(QStringLiteral("такой записи нет в каталоге."));
+    OpenEntry(s, e);
+    return true;
+  }
+  // A page: any file of the collection that the view can show, named from
+  // the collection's folder whatever page is open, with an optional anchor.
+  QString anchor = text;
+  const QString page = SplitToken(anchor, QStringLiteral("#"));
+  if (page.isEmpty() || text.contains(u'*') || !PackFileExists(ExeRelativePath(page)))
+    return refuse(QStringLiteral("нет такой записи или страницы в коллекции."));
+  if (EntryShown) rememberReading();
+  EntryShown = false;
+  CurrentEntryAction.clear();
+  CurrentSection = {};
+  CurrentEntry = {};
+  if (title) title->SetWideCaption(QString());
+  if (html) html->LoadFile(ExeRelativePath(text));
+  SyncContentsTree();
+  UpdateButtons();
+  return true;
+}
+
+QString TfrmMain::resumeKeyPath() const {
+  // Beside the window's favourites and position; one value per collection.
+  return interpreter_->registryPath.isEmpty() ? QString() : interpreter_->registryPath + QStringLiteral("\\Resume");
+}
+
+void TfrmMain::rememberReading() {
+  if (!EntryShown || CurrentEntryAction.isEmpty()) return;
+  const int position = html ? html->verticalPosition() : 0;
+  if (CurrentEntryAction == resumeAction_ && position == resumePosition_) return;
+  resumeAction_ = CurrentEntryAction;
+  resumePosition_ = position;
+  if (const QString key = resumeKeyPath(); !key.isEmpty())
+    UserStore::Instance().write(key, CollectionKey(ExeFolder(), PackFileName()),
+                                resumeAction_ + u';' + QString::number(resumePosition_));
+}
+
+void TfrmMain::ResumeReading() {
+  const QString action = resumeAction_;
+  const int position = resumePosition_;
+  QStringList parts = action.split(u'*');
+  const pugi::xml_node entry = parts.size() == 3 ? catalogue_.entry(parts[1].toInt(), parts[2].toInt()) : pugi::xml_node();
+  if (!entry) return;  // nothing read yet, or the catalogue has changed
+  OpenEntry(parts[1].toInt(), parts[2].toInt());
+  if (html) {
+    html->setVerticalPosition(position);
+    html->SyncScrollBars();
+  }
+  rememberReading();
 }
 
 void TfrmMain::OpenEntryNode(pugi::xml_node entry) {
@@ -252,6 +329,7 @@ void TfrmMain::UpdateButtons() {
   setSpeedButton("but_go_prev", EntryShown);
   setSpeedButton("but_go_info", EntryShown);
   setSpeedButton("but_go_next", EntryShown);
+  setSpeedButton("but_resume", !resumeAction_.isEmpty() && resumeAction_ != CurrentEntryAction);
   if (printToggle) printToggle->setEnabled(EntryShown);
   if (EntryShown) {
     const auto [s, e] = currentAddress();

@@ -52,6 +52,14 @@ class TfrmMain final : public TSkForm {
   void MarkCurrentFavourite();
   // Selects the contents tree's node of the open entry (none on the contents page).
   void SyncContentsTree();
+  // Opens "zetka*S*E" or a page of the collection, as asked from the command
+  // line; says what is wrong with any other address and leaves the page as it
+  // was (false).
+  bool OpenAddress(const QString& address);
+  // Reopens the entry read last in this collection, at the place left.
+  void ResumeReading();
+  const QString& resumeAction() const { return resumeAction_; }
+  int resumePosition() const { return resumePosition_; }
 
   bool EntryShown = false;
   pugi::xml_node CurrentSection;
@@ -78,12 +86,17 @@ class TfrmMain final : public TSkForm {
   // The indices of the open entry, or (-1, -1).
   std::pair<int, int> currentAddress() const;
   void setSpeedButton(const char* name, bool enabled);
+  // Notes the open entry and how far it is scrolled, in the user store.
+  void rememberReading();
+  QString resumeKeyPath() const;
 
   std::unique_ptr<TSkStract> interpreter_;
   std::unique_ptr<TFrmFind> findWindow_;
   std::unique_ptr<TfrmPrint> printWindow_;
   std::unique_ptr<THistoryList> history_;
   TCatalogue catalogue_;
+  QString resumeAction_;  // the entry read last, "zetka*S*E"
+  int resumePosition_ = 0;
 };
 
 }  // namespace tobrina

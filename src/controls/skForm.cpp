@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "app/instance.h"
 #include "controls/vcllayout.h"
 #include "pack/gSystem.h"
 #include "platform/uiservices.h"
@@ -115,7 +116,9 @@ void TSkForm::handleKey(int key, Qt::KeyboardModifiers modifiers, quint32 scanCo
     // The letter at its place, whatever the layout.
     if (pressed.placed.key() != Qt::Key_unknown) key = pressed.placed.key();
     if (key == Qt::Key_Q) {
-      // Restart: a fresh reader picks up edited descriptions.
+      // Restart: a fresh reader picks up edited descriptions; this one lets
+      // go of the collection first, or the new one would hand over to it.
+      ReleaseInstance();
       Ui().startProgram(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
       Ui().quitApplication(0);
     } else if (key == Qt::Key_E && ExeDriveKind() != kDriveCdRom) {

@@ -43,6 +43,17 @@ void SetExeFolderOverride(const QString& folder) {
   ExeFolderOverride() = folder.isEmpty() ? QString() : WithTrailingBackslash(folder);
 }
 
+static QString& PackFileOverride() {
+  static QString path;
+  return path;
+}
+
+QString PackFileName() {
+  return PackFileOverride().isEmpty() ? QStringLiteral("interface.dat") : PackFileOverride();
+}
+
+void SetPackFileOverride(const QString& path) { PackFileOverride() = path; }
+
 QString ExeRelativePath(const QString& name) {
   if (name.isEmpty()) return {};
   if (IsRootedName(name)) return name;

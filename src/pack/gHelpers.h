@@ -18,6 +18,10 @@ QString ExeFolder();
 // Points ExeFolder at another folder, as if the reader ran from there (the
 // check mode and tests use it); an empty text restores the real one.
 void SetExeFolderOverride(const QString& folder);
+// The pack the main window opens: interface.dat, or the pack file of another
+// name that the reader was started on; empty restores interface.dat.
+QString PackFileName();
+void SetPackFileOverride(const QString& path);
 
 // Empty -> empty; rooted -> unchanged; else ExeFolder + name without one
 // leading "\".
