@@ -27,6 +27,15 @@ inline QByteArrayView Bytes(const uint8_t* data, size_t size) {
 inline const QString& Folder() {
   static const QString folder = [] {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    static QTemporaryDir dir(base + QStringLiteral("/tobrina-fuzz-XXXXXX"));
+    // What an input makes the reader store goes here, never to the user's settings.
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+      const QString path = dir.path() + QStringLiteral("/home/") + QString::fromLatin1(variable);
+      QDir().mkpath(path);
+      QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      qputenv(variable, QFile::encodeName(path));
+    }
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
@@ -34,10 +43,10 @@ inline const QString& Folder() {
     // application must not outlive them.
     new QApplication(argc, argv);
     InstallUi(std::make_unique<ScriptedUi>());
-    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    static QTemporaryDir dir(base + QStringLiteral("/tobrina-fuzz-XXXXXX"));
-    SetExeFolderOverride(dir.path() + QLatin1Char('/'));
-    return dir.path() + QLatin1Char('/');
+    const QString collection = dir.path() + QStringLiteral("/collection/");
+    QDir().mkpath(collection);
+    SetExeFolderOverride(collection);
+    return collection;
   }();
   return folder;
 }
