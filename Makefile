@@ -2,6 +2,7 @@
 # make test   builds and runs every test, then again under ASan + UBSan
 # make bench  runs the benchmarks
 # make fuzz   runs each fuzz target for FUZZ_SECONDS
+# make fuzz-long  runs each fuzz target for 600 seconds
 # make deb    builds the Debian package in $(BUILD)
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
@@ -12,7 +13,7 @@ JOBS        ?= $(shell nproc)
 # ccache, where installed, shares compiled objects between the build folders.
 LAUNCHER    := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps build run test test-asan bench fuzz clean deb
+.PHONY: all deps build run test test-asan bench fuzz fuzz-long clean deb
 
 all: build
 
@@ -52,6 +53,10 @@ $(FUZZ_BUILD)/build.ninja: | deps
 fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-long: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	scripts/run-fuzz.sh $(FUZZ_BUILD) 600
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,19 +1,57 @@
 #!/usr/bin/env bash
 # Runs each fuzz target for a bounded time, starting from seeds made from the
-# sample collection. Any crash, leak or sanitizer report fails the run.
+# sample collection and the inputs kept under tests/fuzz/. Any crash, leak,
+# timeout or sanitizer report fails the run. New inputs that widen coverage
+# stay in the build's corpus folders for the next run.
 set -euo pipefail
 build=${1:-build-fuzz}
 seconds=${2:-60}
 here=$(cd "$(dirname "$0")/.." && pwd)
 corpus=$build/corpus
-mkdir -p "$corpus"/{fuzz_pack,fuzz_ini,fuzz_jpeg}
-cp "$build/interface.dat" "$corpus/fuzz_pack/seed.dat"
-find "$here/content" -name '*.txt' -exec cp {} "$corpus/fuzz_ini/" \;
-find "$here/content" -iname '*.jpg' -size -200k -exec cp {} "$corpus/fuzz_jpeg/" \; 2>/dev/null || true
-printf '\xff\xd8\xff\xdb' > "$corpus/fuzz_jpeg/start"
-export QT_QPA_PLATFORM=offscreen
-for target in fuzz_pack fuzz_ini fuzz_jpeg; do
-  echo "== $target for ${seconds}s"
-  "$build/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$corpus/$target"
+stage=$build/collection  # the staged sample: content/ plus the drawn pictures
+mapfile -t targets < "$build/fuzz/targets.txt"
+[[ -n ${FUZZ_TARGETS:-} ]] && read -ra targets <<< "$FUZZ_TARGETS"  # a chosen few
+
+seed() {  # seed TARGET FILE...
+  local dir=$corpus/$1; shift
+  mkdir -p "$dir"
+  for f in "$@"; do [[ -f $f ]] && cp "$f" "$dir/seed-$(basename "$f")"; done
+  return 0
+}
+shopt -s nullglob globstar
+seed fuzz_pack "$build/interface.dat"
+seed fuzz_ini "$here"/content/*.txt
+seed fuzz_description "$here"/content/struct_*.txt
+seed fuzz_jpeg "$stage"/pics/*.jpg "$stage"/pics/*.gif "$stage"/skin/*.bmp
+seed fuzz_html "$here"/content/pages/*.html "$here"/content/content/*.html "$here"/content/work/*.html
+seed fuzz_catalogue "$here/content/topic.xml"
+seed fuzz_tree "$here"/content/lists/chapters.txt "$here"/content/lists/toc.txt "$here"/content/lists/topics.txt
+seed fuzz_lists "$here"/content/lists/*.txt
+seed fuzz_grid "$here"/content/lists/formulas.grid "$here"/content/lists/angles.txt
+seed fuzz_caption "$stage"/pics/*.cap
+seed fuzz_print "$here"/content/content/print_zetka_per2.html
+# Every action string of the sample's descriptions, one to a file.
+mkdir -p "$corpus/fuzz_action"
+grep -h '^action=' "$here"/content/*.txt | sed 's/^action=//' | tr -d '\r' | sort -u |
+  while IFS= read -r action; do printf '%s' "$action" > "$corpus/fuzz_action/seed-$(printf '%s' "$action" | md5sum | cut -c1-12)"; done
+# The full-text index as the pack tool writes it.
+mkdir -p "$corpus/fuzz_ftindex"
+"$build/tobrina-pack" extract "$build/interface.dat" "$build/extracted" > /dev/null
+seed fuzz_ftindex "$build"/extracted/FULLTEXT.IDX
+for target in "${targets[@]}"; do
+  mkdir -p "$corpus/$target"
+  [[ -d $here/tests/fuzz/$target ]] && cp "$here/tests/fuzz/$target"/* "$corpus/$target/" 2>/dev/null || true
 done
+
+export QT_QPA_PLATFORM=offscreen
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/scripts/lsan.supp}
+log=$build/fuzz-report.txt
+: > "$log"
+for target in "${targets[@]}"; do
+  echo "== $target for ${seconds}s" | tee -a "$log"
+  "$build/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$build/$target-" -print_final_stats=1 "$corpus/$target" 2>&1 |
+    tee "$build/$target.log" | grep -E '^(stat::|#[0-9]+[[:space:]]+DONE|==[0-9]+==ERROR|SUMMARY)' | tee -a "$log"
+  [[ ${PIPESTATUS[0]} -eq 0 ]] || { echo "$target failed: see $build/$target.log" >&2; exit 1; }
+done
+echo "Figures: $log"

@@ -103,12 +103,34 @@ const QString kItemTemplate = QStringLiteral("work\\item.html");
 
 }  // namespace
 
+namespace {
+// Sections hold entries and entries their fields; a catalogue nested far
+// deeper was not written for this reader.
+bool TooDeep(const pugi::xml_document& document) {
+  struct Walker final : pugi::xml_tree_walker {
+    bool deep = false;
+    bool for_each(pugi::xml_node&) override {
+      deep = depth() >= kMaxCatalogueDepth;
+      return !deep;
+    }
+  } walker;
+  const_cast<pugi::xml_document&>(document).traverse(walker);
+  return walker.deep;
+}
+}  // namespace
+
 bool TCatalogue::load(const QByteArray& xml) {
   const QByteArray utf8 = ToUtf8(xml);
   const pugi::xml_parse_result result =
       document_.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), pugi::parse_default,
                             pugi::encoding_utf8);
   loaded_ = static_cast<bool>(result);
+  if (loaded_ && TooDeep(document_)) {
+    document_.reset();
+    loaded_ = false;
+    error_ = QStringLiteral("Каталог повреждён: вложенность больше %1 уровней").arg(kMaxCatalogueDepth);
+    return false;
+  }
   if (loaded_) {
     error_.clear();
     return true;

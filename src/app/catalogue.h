@@ -18,6 +18,10 @@
 
 namespace tobrina {
 
+// A catalogue nested deeper is refused as damaged. XML entities other than
+// the five predefined ones and character references are never expanded.
+inline constexpr int kMaxCatalogueDepth = 64;
+
 class TCatalogue final {
  public:
   // Parses the catalogue (windows-1251 unless a byte order mark or the XML

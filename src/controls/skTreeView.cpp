@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "controls/skPanel.h"
+#include "platform/uiservices.h"
 #include "controls/skSimple.h"
 #include "pack/gPack.h"
 
@@ -56,15 +57,24 @@ struct TreeLine {
 
 // Every line is a node, a blank one too; only the break after the last
 // line ends the file without starting another.
+// Lines nested deeper than kMaxTreeDepth are placed at that depth, with one
+// message: a tree that deep is no contents anyone can read, and every walk
+// over its nodes would pay for the depth.
 std::vector<TreeLine> ReadTreeLines(const QString& fileName) {
   std::vector<TreeLine> lines;
   QStringList raw = ReadPackText(fileName).split(QStringLiteral("\r\n"));
   if (!raw.isEmpty() && raw.last().isEmpty()) raw.removeLast();
+  bool tooDeep = false;
   for (const QString& line : std::as_const(raw)) {
     int indent = 0;
     while (indent < line.size() && (line[indent] == u'\t' || line[indent] == u' ')) ++indent;
-    lines.push_back({indent, line.mid(indent)});
+    tooDeep = tooDeep || indent > kMaxTreeDepth;
+    lines.push_back({std::min(indent, kMaxTreeDepth), line.mid(indent)});
   }
+  if (tooDeep)
+    ShowPlainMessage(QStringLiteral("В дереве %1 вложенность больше %2 уровней: более глубокие строки подняты.")
+                         .arg(fileName)
+                         .arg(kMaxTreeDepth));
   return lines;
 }
 

@@ -27,6 +27,8 @@ inline constexpr int kNodeDataRole = Qt::UserRole + 1;
 inline constexpr int kNodePictureRole = Qt::UserRole + 2;
 // Selections a TSkTree remembers.
 inline constexpr int kTreeHistoryLimit = 20;
+// Deeper lines of a tree file are placed at this depth.
+inline constexpr int kMaxTreeDepth = 64;
 // Every data text a node was given, in file order: a line indented too
 // deep adds its record to the node above, which then shows the last one
 // (kNodeDataRole) but is still found by each.

@@ -137,8 +137,15 @@ void TSkStract::LoadDescription() {
   }
   pending_.clear();
   childrenOf_.clear();
-  pending_.reserve(std::size_t(sections.size()));
-  for (const QString& name : sections) pending_.push_back({name, description_->readString(name, u"master")});
+  // A window of thousands of controls is no window anyone can use; past
+  // the limit the rest is left out rather than building for minutes.
+  const qsizetype count = std::min<qsizetype>(sections.size(), kMaxDescriptionSections);
+  if (sections.size() > kMaxDescriptionSections)
+    ShowPlainMessage(QStringLiteral("В описании %1 разделов больше %2: остальные пропущены.")
+                         .arg(fileName_)
+                         .arg(kMaxDescriptionSections));
+  pending_.reserve(std::size_t(count));
+  for (qsizetype i = 0; i < count; ++i) pending_.push_back({sections[i], description_->readString(sections[i], u"master")});
 
   auto typeOf = [this](const Pending& line) { return description_->readString(line.name, u"type").toLower(); };
 

@@ -74,6 +74,9 @@ inline constexpr int kCursorZoomOut = 142;
 inline constexpr int kCursorHandOpened = 143;
 inline constexpr int kCursorHandClosed = 144;
 
+// Sections of one description past this are not built.
+inline constexpr int kMaxDescriptionSections = 2000;
+
 struct ObjectType;
 
 class TSkStract final : public QObject {

@@ -219,12 +219,22 @@ bool LoadPackFile(QByteArray& stream, const QString& name) {
   const QString relative = LowerText(PackRelativeName(name, pack.baseFolder));
   QString diskPath = ExpandPath(relative, pack.baseFolder);
   if (relative.startsWith(u'/') && !DiskFileExists(relative)) diskPath = ExpandPath(relative.mid(1), pack.baseFolder);
+  const auto tooLarge = [&name](qint64 size) {
+    if (size <= kMaxWholeFile) return false;
+    ShowPlainMessage(QStringLiteral("Файл %1 слишком велик: %2 МБ, а читаются файлы до %3 МБ.")
+                         .arg(name)
+                         .arg(size >> 20)
+                         .arg(kMaxWholeFile >> 20));
+    return true;
+  };
   const int index = PackIndexOf(relative);
   if (index != -1) {
+    if (tooLarge(qint64((*pack.entries)[std::size_t(index)].size))) return false;
     ExtractPackEntry(stream, index);
     return stream.size() == qsizetype((*pack.entries)[std::size_t(index)].size);
   }
   if (DiskFileExists(name)) diskPath = name;
+  if (const QString found = FindDiskFile(diskPath); !found.isEmpty() && tooLarge(QFileInfo(found).size())) return false;
   if (auto bytes = ReadDiskFile(diskPath)) {
     stream = std::move(*bytes);
     return true;
@@ -288,12 +298,28 @@ QSize PictureNaturalSize(const QByteArray& bytes, const QString& name) {
 }
 
 namespace {
+// Width and height as a BMP's info header gives them (a negative height
+// only means top-down); zeros when there is no such header.
+std::pair<qint64, qint64> BmpHeaderSize(const QByteArray& bytes) {
+  if (bytes.size() < 26 || !bytes.startsWith("BM")) return {0, 0};
+  const auto le32 = [&](int at) {
+    return qint32(quint32(quint8(bytes[at])) | quint32(quint8(bytes[at + 1])) << 8 |
+                  quint32(quint8(bytes[at + 2])) << 16 | quint32(quint8(bytes[at + 3])) << 24);
+  };
+  if (le32(14) < 40) return {0, 0};  // an old core header holds 16-bit sizes only
+  return {std::abs(qint64(le32(18))), std::abs(qint64(le32(22)))};
+}
+
 QImage DecodeOrReport(const QByteArray& bytes, const QString& name, QSize atLeast, bool resample) {
   QImage image;
   QString error;
   if (IsBmpName(name)) {
-    image = QImage::fromData(bytes, "BMP");
-    if (image.isNull()) error = QStringLiteral("это не рисунок BMP");
+    // The size in the header, before a single pixel is allocated.
+    if (const auto [w, h] = BmpHeaderSize(bytes); w * h > kMaxPicturePixels)
+      error = QStringLiteral("рисунок %1 x %2 точек слишком велик").arg(w).arg(h);
+    else
+      image = QImage::fromData(bytes, "BMP");
+    if (image.isNull() && error.isEmpty()) error = QStringLiteral("это не рисунок BMP");
     else if (resample) image = ResampleLinear(image, atLeast);
   } else {
     image = resample ? DecodeJpegResampled(bytes, atLeast, &error) : DecodeJpeg(bytes, atLeast, &error);

@@ -37,6 +37,9 @@ inline constexpr quint8 kScrambleKey = 0xA7;
 // Positions and sizes in the directory are 32-bit.
 inline constexpr qint64 kMaxPackSize = 0xFFFFFFFFll;
 inline constexpr int kMaxPackNameLength = 255;
+// Pages, pictures and lists are read whole; a file larger than this is
+// refused with a message naming it.
+inline constexpr qint64 kMaxWholeFile = qint64(256) << 20;
 inline constexpr char kPackFileName[] = "interface.dat";
 
 // One directory entry.
