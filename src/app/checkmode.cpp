@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -13,6 +14,7 @@
 #include <QProgressBar>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/uFind.h"
@@ -25,6 +27,7 @@
 #include "controls/skImage.h"
 #include "html/skHTML.h"
 #include "controls/skPanel.h"
+#include "controls/skFlash.h"
 #include "controls/skPlayers.h"
 #include "controls/skSimple.h"
 #include "controls/skTreeView.h"
@@ -205,6 +208,11 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
       stract.RunActionText(action);
     QCoreApplication::processEvents();
   }
+  if (options.waitMs > 0) {  // films play on meanwhile
+    QEventLoop wait;
+    QTimer::singleShot(options.waitMs, &wait, &QEventLoop::quit);
+    wait.exec();
+  }
 
   if (!options.screenshots.isEmpty()) {
     QDir().mkpath(options.screenshots);
@@ -295,6 +303,12 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
       o[QStringLiteral("frames")] = movie ? movie->frameCount() : 0;
       o[QStringLiteral("running")] = movie && movie->state() == QMovie::Running;
     }
+    if (auto* flash = qobject_cast<TSkFlash*>(object)) {
+      o[QStringLiteral("film")] = flash->movie;
+      o[QStringLiteral("frames")] = flash->TotalFrames();
+      o[QStringLiteral("current_frame")] = flash->CurrentFrame();
+      o[QStringLiteral("playing")] = flash->Playing();
+    }
     objects.append(o);
   }
   QJsonArray messages;
@@ -351,6 +365,8 @@ bool ParseCheckArguments(const QStringList& arguments, CheckOptions& options) {
       options.actions << u'=' + arguments[++i];
     } else if (a == u"--screenshots" && i + 1 < arguments.size()) {
       options.screenshots = QFileInfo(arguments[++i]).absoluteFilePath();
+    } else if (a == u"--wait" && i + 1 < arguments.size() && arguments[i + 1].toInt() >= 0) {
+      options.waitMs = arguments[++i].toInt();
     } else if (a == u"--store" && i + 1 < arguments.size()) {
       options.store = QFileInfo(arguments[++i]).absoluteFilePath();
       if (!QFileInfo(options.store).isFile()) {
@@ -362,7 +378,7 @@ bool ParseCheckArguments(const QStringList& arguments, CheckOptions& options) {
     } else {
       std::fprintf(stderr,
                    "usage: tobrina --check [--window NAME] [--run ACTION | --set NAME=VALUE]... [--screenshots FOLDER] "
-                   "[--store FILE] [FOLDER]\n");
+                   "[--store FILE] [--wait MS] [FOLDER]\n");
       return false;
     }
   }

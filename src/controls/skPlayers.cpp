@@ -4,8 +4,6 @@
 
 namespace tobrina {
 
-TSkFlash::TSkFlash(QWidget* parent) : QWidget(parent) { MakeVclContainer(this); }
-
 TSkMedia::TSkMedia(QObject* owner, QWidget* area) : QObject(owner), displayArea(area) {
   if (!area) return;
   display = new QWidget(area);

@@ -1,5 +1,5 @@
 #pragma once
-// The Flash and media players.
+// The media player.
 
 #include <QObject>
 #include <QPointer>
@@ -11,18 +11,6 @@
 namespace tobrina {
 
 class TSkTrackBar;
-
-class TSkFlash final : public QWidget, public SkControl {
-  Q_OBJECT
- public:
-  explicit TSkFlash(QWidget* parent);
-  QString movie;
-  bool loop = false;
-  QPointer<TSkTrackBar> trackBar;
-
- signals:
-  void OnAction(const tobrina::RHelpAction& action);
-};
 
 // Not drawn itself: the player shows its picture on the display, a
 // rectangle inside the described container that fills it unless the

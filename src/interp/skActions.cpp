@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTreeWidgetItem>
 
+#include "controls/skFlash.h"
 #include "controls/skGrid.h"
 #include "controls/skImage.h"
 #include "controls/skPanel.h"
@@ -212,6 +213,24 @@ void ImgVisible(TSkStract& s, const RCommand&, const QString& a1, const QString&
 void ImgPrint(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
   if (TSkImage* i = s.GetImage(a1)) i->Print();
 }
+void FlashView(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
+  if (TSkFlash* f = s.GetFlash(a1)) f->ViewFilm();
+}
+void FlashLoad(TSkStract& s, const RCommand&, const QString& a1, const QString& a2, const RHelpAction&) {
+  if (TSkFlash* f = s.GetFlash(a1)) {
+    f->LoadMovie(a2);
+    f->Play();
+  }
+}
+void FlashPause(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
+  if (TSkFlash* f = s.GetFlash(a1)) f->PauseCommand();
+}
+void FlashPlay(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
+  if (TSkFlash* f = s.GetFlash(a1)) f->Play();
+}
+void FlashStop(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
+  if (TSkFlash* f = s.GetFlash(a1)) f->StopCommand();
+}
 void Test(TSkStract&, const RCommand&, const QString& a1, const QString& a2, const RHelpAction&) {
   ShowPlainMessage(a1 + u'*' + a2);
 }
@@ -233,6 +252,11 @@ const CommandEntry kCommands[] = {
     {"form_show", FormShow},
     {"menu_del_favore", MenuDelFavore},
     {"menu_show", MenuShow},
+    {"flash_view", FlashView},
+    {"flash_load", FlashLoad},
+    {"flash_pause", FlashPause},
+    {"flash_play", FlashPlay},
+    {"flash_stop", FlashStop},
     {"run", Run},
     {"html_back", HtmlBack},
     {"html_forward", HtmlForward},
