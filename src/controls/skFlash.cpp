@@ -17,7 +17,7 @@
 
 namespace tobrina {
 
-Q_LOGGING_CATEGORY(lcFlash, "tobrina.flash")
+Q_LOGGING_CATEGORY(lcFlash, "tobrina.flash", QtWarningMsg)
 
 namespace {
 constexpr int kPositionInterval = 600;  // ms
