@@ -1,6 +1,10 @@
 #include "controls/skFlash.h"
 
+#include <QDialog>
+#include <QFileInfo>
 #include <QLoggingCategory>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -216,6 +220,34 @@ void TSkFlash::ViewFilm() {
     Ui().startProgram(*viewer, {filmName, QString::number(FrameNum())});
   else if (!filmName.isEmpty())
     Ui().openDocument(ExeRelativePath(filmName));
+}
+
+void ShowFilmWindow(const QString& film, QWidget* owner) {
+  // A link may carry a fragment ("film.swf#x") that names no file.
+  QString name = film;
+  if (!DiskFileExists(name) && name.contains(u'#')) name = name.section(u'#', 0, 0);
+  if (!DiskFileExists(name)) {
+    ShowPlainMessage(QStringLiteral("Не найден файл ") + name);
+    return;
+  }
+  QDialog window(owner);  // styled by the owner's skin
+  window.setObjectName(QStringLiteral("frmFilm"));
+  window.setWindowTitle(QFileInfo(NativePath(name)).fileName());
+  auto* layout = new QVBoxLayout(&window);
+  auto* flash = new TSkFlash(&window);
+  flash->setObjectName(QStringLiteral("flash_film"));
+  layout->addWidget(flash, 1);
+  auto* button = new QPushButton(QStringLiteral("Пауза"), &window);
+  button->setObjectName(QStringLiteral("but_pause"));
+  layout->addWidget(button, 0, Qt::AlignHCenter);
+  QObject::connect(button, &QPushButton::clicked, flash, &TSkFlash::PauseCommand);
+  QObject::connect(flash, &TSkFlash::stateChanged, button, [flash, button] {
+    button->setText(flash->Playing() ? QStringLiteral("Пауза") : QStringLiteral("Пуск"));
+  });
+  flash->LoadMovie(name);
+  const QRect stage = flash->header().frame;
+  window.resize(std::max(320, stage.width() / 20 + 24), std::max(240, stage.height() / 20 + 64));
+  Ui().runModal(&window);
 }
 
 void TSkFlash::RaiseAction(const QString& text) {

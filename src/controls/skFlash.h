@@ -86,4 +86,8 @@ class TSkFlash final : public QWidget, public SkControl {
   bool running_ = false;
 };
 
+// A small window of its own that plays a film (a ".swf" link of a page),
+// with one button that pauses and plays on; shown modally.
+void ShowFilmWindow(const QString& film, QWidget* owner);
+
 }  // namespace tobrina

@@ -138,5 +138,27 @@ TEST_F(Film, StopGoesBackToTheFirstFrame) {
   ASSERT_TRUE(WaitFor([&] { return flash->CurrentFrame() > 0 && flash->Playing(); }));
 }
 
+TEST(FilmWindow, PlaysALinkedFilmInAWindowOfItsOwn) {
+  TempFolder temp;
+  const QString film = temp.write(QStringLiteral("pages/film.swf"), TestFilm());
+  ScopedScriptedUi ui;
+  QString movie;
+  bool ran = false;
+  ui->onModal = [&](QWidget* window) {
+    auto* flash = window->findChild<TSkFlash*>();
+    ASSERT_TRUE(flash);
+    window->show();
+    movie = flash->movie;
+    ran = WaitFor([&] { return flash->filmRunning() && flash->CurrentFrame() > 0; }, kStartTimeout);
+  };
+  ShowFilmWindow(film + QStringLiteral("#x"), nullptr);  // as a page's link gives it
+  EXPECT_EQ(movie, film);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(ui->messages.empty());
+  ShowFilmWindow(temp.file(QStringLiteral("pages/none.swf")), nullptr);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text, QStringLiteral("Не найден файл ") + temp.file(QStringLiteral("pages/none.swf")));
+}
+
 }  // namespace
 }  // namespace tobrina::test
