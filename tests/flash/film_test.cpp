@@ -138,6 +138,32 @@ TEST_F(Film, StopGoesBackToTheFirstFrame) {
   ASSERT_TRUE(WaitFor([&] { return flash->CurrentFrame() > 0 && flash->Playing(); }));
 }
 
+// An ActionScript 3 film plays without the control film: play and stop of
+// the whole player, its frame count from the header, no frame seeking.
+class As3Film : public InterpTest {};
+
+TEST_F(As3Film, PlaysAndStopsButDoesNotSeek) {
+  SetExeFolderOverride(temp.path());
+  SwfWriter w(10, QSize(100, 100), 24);
+  w.FileAttributes(true);
+  for (int frame = 1; frame <= 30; ++frame) w.ShowFrame();
+  temp.write(QStringLiteral("as3.swf"), w.Finish('F'));
+  build(QStringLiteral("[f]\ntype=form\n[flash_film]\ntype=flash\nwidth=100\nheight=100\nload=as3.swf\n"));
+  form->show();
+  TSkFlash* flash = stract->GetFlash(QStringLiteral("flash_film"));
+  ASSERT_TRUE(WaitFor([&] { return flash->filmRunning(); }, kStartTimeout));
+  EXPECT_TRUE(flash->header().as3);
+  EXPECT_EQ(flash->TotalFrames(), 30);
+  EXPECT_TRUE(WaitFor([&] { return flash->Playing(); }));
+  flash->Stop();
+  QTest::qWait(500);
+  EXPECT_FALSE(flash->Playing());
+  flash->GotoFrame(10);
+  EXPECT_EQ(flash->CurrentFrame(), 0);
+  flash->Play();
+  EXPECT_TRUE(WaitFor([&] { return flash->Playing(); }));
+}
+
 TEST(FilmWindow, PlaysALinkedFilmInAWindowOfItsOwn) {
   TempFolder temp;
   const QString film = temp.write(QStringLiteral("pages/film.swf"), TestFilm());
