@@ -8,11 +8,19 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 scratch=$(mktemp -d)
 chmod 755 "$scratch"
-trap '"$here/stop-cups.sh" "$scratch/cups"; rm -rf "$scratch"' EXIT
+xvfb_pid=""
+trap '[[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null; "$here/stop-cups.sh" "$scratch/cups"; rm -rf "$scratch"' EXIT
 cups_env=$("$here/start-cups.sh" "$scratch/cups")  # stops here when a server does not come up
 eval "$cups_env"
 export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# A private X server for the films, which Ruffle draws in a web view; the
+# server picks a free display number and writes it to the given descriptor.
+Xvfb -displayfd 9 -screen 0 1280x800x24 -nolisten tcp 9>"$scratch/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s "$scratch/display" ]] && break; sleep 0.1; done
+[[ -s "$scratch/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$scratch/display")"
 export QT_QPA_PLATFORM=offscreen TOBRINA_EXPECT_PRINTER=1
 # Clips play silently: no sound server, no GStreamer sound device or sink.
 export PULSE_SERVER=unix:/nonexistent/tobrina-no-sound

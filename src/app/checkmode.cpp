@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/uFind.h"
@@ -28,6 +29,7 @@
 #include "controls/skImage.h"
 #include "html/skHTML.h"
 #include "controls/skPanel.h"
+#include "controls/skFlash.h"
 #include "controls/skPlayers.h"
 #include "controls/skSimple.h"
 #include "controls/skTreeView.h"
@@ -208,6 +210,11 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
       stract.RunActionText(action);
     QCoreApplication::processEvents();
   }
+  if (options.waitMs > 0) {  // films play on meanwhile
+    QEventLoop wait;
+    QTimer::singleShot(options.waitMs, &wait, &QEventLoop::quit);
+    wait.exec();
+  }
 
   if (!options.screenshots.isEmpty()) {
     QDir().mkpath(options.screenshots);
@@ -314,6 +321,12 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
       o[QStringLiteral("position_ms")] = media->position();
       o[QStringLiteral("state")] = media->stateName();
     }
+    if (auto* flash = qobject_cast<TSkFlash*>(object)) {
+      o[QStringLiteral("film")] = flash->movie;
+      o[QStringLiteral("frames")] = flash->TotalFrames();
+      o[QStringLiteral("current_frame")] = flash->CurrentFrame();
+      o[QStringLiteral("playing")] = flash->Playing();
+    }
     objects.append(o);
   }
   QJsonArray messages;
@@ -370,6 +383,8 @@ bool ParseCheckArguments(const QStringList& arguments, CheckOptions& options) {
       options.actions << u'=' + arguments[++i];
     } else if (a == u"--screenshots" && i + 1 < arguments.size()) {
       options.screenshots = QFileInfo(arguments[++i]).absoluteFilePath();
+    } else if (a == u"--wait" && i + 1 < arguments.size() && arguments[i + 1].toInt() >= 0) {
+      options.waitMs = arguments[++i].toInt();
     } else if (a == u"--store" && i + 1 < arguments.size()) {
       options.store = QFileInfo(arguments[++i]).absoluteFilePath();
       if (!QFileInfo(options.store).isFile()) {
@@ -381,7 +396,7 @@ bool ParseCheckArguments(const QStringList& arguments, CheckOptions& options) {
     } else {
       std::fprintf(stderr,
                    "usage: tobrina --check [--window NAME] [--run ACTION | --set NAME=VALUE]... [--screenshots FOLDER] "
-                   "[--store FILE] [FOLDER]\n");
+                   "[--store FILE] [--wait MS] [FOLDER]\n");
       return false;
     }
   }

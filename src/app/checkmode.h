@@ -3,7 +3,7 @@
 // without a display, runs given actions, and prints what was built as JSON.
 //
 //   tobrina --check [--window NAME] [--run ACTION | --set NAME=VALUE]... [--screenshots FOLDER]
-//                   [--store FILE] [FOLDER]
+//                   [--store FILE] [--wait MS] [FOLDER]
 //
 // --set gives an edit or combo box its text, checks a check or radio button
 // (1/0, true/false), selects a list row or, in a check-box list, checks
@@ -13,6 +13,9 @@
 // reported ("picture_window": caption, state, size).
 // The windows keep their favourites and positions in a private temporary
 // store, never the user's; --store FILE fills it from a copy of FILE.
+// --wait MS runs the event loop that long after the actions, so that films
+// play on before the report (a flash object reports its film, frame count,
+// current frame and whether it plays).
 
 #include <QStringList>
 
@@ -24,6 +27,7 @@ struct CheckOptions {
   QStringList actions;   // run in order in each window; "=NAME=VALUE" is a --set
   QString screenshots;   // where to save a picture of each window, if anywhere
   QString store;         // a store file whose copy the windows start from, if any
+  int waitMs = 0;        // event loop time before the report
 };
 
 // Parses the arguments after the program name; false (with a message on

@@ -46,7 +46,8 @@ void QuitOnSignals(QCoreApplication& app) {
 int main(int argc, char** argv) {
   const bool check = argc > 1 && qstrcmp(argv[1], "--check") == 0;
   if (check) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");  // no display needed
+    // No display needed, unless the caller names one (films draw only on one).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tobrina"));
     CheckOptions options;

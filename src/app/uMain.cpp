@@ -8,6 +8,7 @@
 
 #include "app/cli.h"
 #include "app/uFind.h"
+#include "controls/skFlash.h"
 #include "controls/skPopMenu.h"
 #include "controls/skSimple.h"
 #include "controls/skTreeView.h"
@@ -151,6 +152,8 @@ void TfrmMain::MainWindowAction(const RHelpAction& record) {
     if (!findWindow_->isVisible()) Ui().runModal(findWindow_.get());  // shown once at a time
   } else if (w == u"print") {
     OpenPrintWindow();
+  } else if (w == u"swf") {  // a page's link to a film
+    ShowFilmWindow(c.ArgText, this);
   } else {
     ShowPlainMessage(w + u'*' + a1 + u'*' + a2);
   }

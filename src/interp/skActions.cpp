@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTreeWidgetItem>
 
+#include "controls/skFlash.h"
 #include "controls/skGrid.h"
 #include "controls/skImage.h"
 #include "controls/skPanel.h"
@@ -224,6 +225,24 @@ void MediaStop(TSkStract& s, const RCommand&, const QString& a1, const QString&,
 void MediaPlay(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
   if (TSkMedia* m = s.GetMedia(a1)) m->Play();
 }
+void FlashView(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
+  if (TSkFlash* f = s.GetFlash(a1)) f->ViewFilm();
+}
+void FlashLoad(TSkStract& s, const RCommand&, const QString& a1, const QString& a2, const RHelpAction&) {
+  if (TSkFlash* f = s.GetFlash(a1)) {
+    f->LoadMovie(a2);
+    f->Play();
+  }
+}
+void FlashPause(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
+  if (TSkFlash* f = s.GetFlash(a1)) f->PauseCommand();
+}
+void FlashPlay(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
+  if (TSkFlash* f = s.GetFlash(a1)) f->Play();
+}
+void FlashStop(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
+  if (TSkFlash* f = s.GetFlash(a1)) f->StopCommand();
+}
 void Test(TSkStract&, const RCommand&, const QString& a1, const QString& a2, const RHelpAction&) {
   ShowPlainMessage(a1 + u'*' + a2);
 }
@@ -249,6 +268,11 @@ const CommandEntry kCommands[] = {
     {"media_pause", MediaPause},
     {"media_stop", MediaStop},
     {"media_play", MediaPlay},
+    {"flash_view", FlashView},
+    {"flash_load", FlashLoad},
+    {"flash_pause", FlashPause},
+    {"flash_play", FlashPlay},
+    {"flash_stop", FlashStop},
     {"run", Run},
     {"html_back", HtmlBack},
     {"html_forward", HtmlForward},

@@ -11,6 +11,7 @@
 #include "controls/skImage.h"
 #include "controls/skListImg.h"
 #include "controls/skPanel.h"
+#include "controls/skFlash.h"
 #include "controls/skPlayers.h"
 #include "controls/skPopMenu.h"
 #include "controls/skSimple.h"
@@ -593,9 +594,13 @@ void HtmlGridKey(const PropertyContext& c) {
 void FlashKey(const PropertyContext& c) {
   auto* f = static_cast<TSkFlash*>(c.object);
   if (c.is(u"anchor")) c.anchor(f);
-  else if (c.is(u"track_bar")) f->trackBar = c.stract.GetTrackBar(c.value);
-  else if (c.is(u"loop")) f->loop = c.boolean(false);
-  else if (c.is(u"load")) f->movie = ExeRelativePath(c.value);
+  else if (c.is(u"track_bar")) f->AttachTrackBar(c.stract.GetTrackBar(c.value));
+  else if (c.is(u"loop")) f->SetLoop(c.boolean(false));
+  else if (c.is(u"load")) {
+    f->LoadMovie(ExeRelativePath(c.value));
+    f->GotoFrame(1);
+    f->Play();
+  }
 }
 
 void MediaKey(const PropertyContext& c) {

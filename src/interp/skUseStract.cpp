@@ -13,6 +13,7 @@
 #include "controls/skImage.h"
 #include "controls/skListImg.h"
 #include "controls/skPanel.h"
+#include "controls/skFlash.h"
 #include "controls/skPlayers.h"
 #include "controls/skPopMenu.h"
 #include "controls/skSimple.h"

@@ -9,6 +9,7 @@
 
 #include "app/main_support.h"
 #include "controls/skPanel.h"
+#include "controls/skFlash.h"
 #include "controls/skPlayers.h"
 #include "controls/skSimple.h"
 #include "controls/skTreeView.h"

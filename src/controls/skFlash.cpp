@@ -1,0 +1,259 @@
+#include "controls/skFlash.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include "controls/skSimple.h"
+#include "controls/vcllayout.h"
+#include "flash/controlfilm.h"
+#include "flash/rufflepage.h"
+#include "pack/gSystem.h"
+#include "platform/disk.h"
+#include "platform/uiservices.h"
+#include "platform/userstore.h"
+
+namespace tobrina {
+
+Q_LOGGING_CATEGORY(lcFlash, "tobrina.flash", QtWarningMsg)
+
+namespace {
+constexpr int kPositionInterval = 600;  // ms
+
+// The page's console goes to the log: Ruffle says there why a film fails.
+class FlashWebPage final : public QWebEnginePage {
+ public:
+  using QWebEnginePage::QWebEnginePage;
+
+ protected:
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                const QString& source) override {
+    if (level == ErrorMessageLevel)
+      qCWarning(lcFlash).noquote() << source << line << message;
+    else
+      qCDebug(lcFlash).noquote() << source << line << message;
+  }
+};
+}  // namespace
+
+TSkFlash::TSkFlash(QWidget* parent) : QWidget(parent), exeDriveKind(ExeDriveKind) {
+  MakeVclContainer(this);
+  timer_.setInterval(kPositionInterval);
+  connect(&timer_, &QTimer::timeout, this, &TSkFlash::Tick);
+}
+
+TSkFlash::~TSkFlash() {
+  if (servedFilm_) RemoveServedFilm(servedFilm_);
+  if (servedControl_) RemoveServedFilm(servedControl_);
+}
+
+void TSkFlash::EnsureView() {
+  if (view_) return;
+  auto* page = new FlashWebPage(FlashProfile(), this);
+  page->setBackgroundColor(Qt::transparent);
+  // Menu off: the film's context menu stays closed.
+  view_ = new QWebEngineView(this);
+  view_->setContextMenuPolicy(Qt::NoContextMenu);
+  view_->setPage(page);
+  page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+  page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+  bridge_ = new FlashBridge(this);
+  channel_ = new QWebChannel(this);
+  channel_->registerObject(QStringLiteral("bridge"), bridge_);
+  page->setWebChannel(channel_);
+  connect(bridge_, &FlashBridge::pageIsReady, this, [this] {
+    pageReady_ = true;
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (auto& command : waiting) command();
+  });
+  connect(bridge_, &FlashBridge::stateReported, this, &TSkFlash::OnState);
+  connect(bridge_, &FlashBridge::commandReceived, this,
+          [this](const QString& command, const QString& args) { RaiseAction(command + u'*' + args); });
+  connect(bridge_, &FlashBridge::failure, this, [this](const QString& message) {
+    qCWarning(lcFlash).noquote() << movie << message;
+    emit playerFailed(message);
+  });
+  SetControlBounds(view_, ContainerClientRect(this));
+  SetControlAnchors(view_, Anchors{true, true, true, true});
+  view_->setUrl(QUrl(FlashPageUrl()));
+  view_->show();
+}
+
+void TSkFlash::Send(std::function<void()> command) {
+  if (pageReady_)
+    command();
+  else
+    waiting_.push_back(std::move(command));
+}
+
+void TSkFlash::LoadMovie(const QString& name) {
+  if (name.isEmpty()) return;
+  const QString path = FindDiskFile(name);
+  const auto bytes = path.isEmpty() ? std::nullopt : ReadDiskFile(path);
+  if (!bytes) {
+    ShowPlainMessage(QStringLiteral("Не найден файл ") + name);
+    return;
+  }
+  const swf::SwfFilm film = swf::ReadSwf(*bytes, path);
+  if (!film.ok()) {
+    ShowPlainMessage(film.error);
+    return;
+  }
+  filmName = name;
+  movie = ExeRelativePath(name);
+  header_ = film.header;
+  frame_ = 0;
+  playing_ = true;
+  running_ = false;
+  if (servedFilm_) RemoveServedFilm(servedFilm_);
+  if (servedControl_) RemoveServedFilm(servedControl_);
+  servedFilm_ = AddServedFilm(*bytes);
+  // An AVM1 film is loaded by the control film, which gives us its frames;
+  // an AS3 film cannot be driven from AVM1 and plays on its own.
+  const bool controlled = !header_.as3;
+  servedControl_ = controlled ? AddServedFilm(swf::MakeControlFilm(header_, ServedFilmUrl(servedFilm_))) : 0;
+  const QString url = ServedFilmUrl(controlled ? servedControl_ : servedFilm_);
+  EnsureView();
+  Send([this, url, controlled] { emit bridge_->load(url, controlled, loop); });
+  if (trackBar) {
+    trackBar->setMaximum(TotalFrames());
+    timer_.start();
+  }
+}
+
+void TSkFlash::Play() {
+  if (!bridge_) return;
+  playing_ = true;
+  const int seq = ++seq_;
+  Send([this, seq] { emit bridge_->play(seq); });
+}
+
+void TSkFlash::Stop() {
+  if (!bridge_) return;
+  playing_ = false;
+  const int seq = ++seq_;
+  Send([this, seq] { emit bridge_->stop(seq); });
+}
+
+void TSkFlash::GotoFrame(int frame) {
+  if (!bridge_ || header_.as3) return;
+  frame_ = std::clamp(frame, 0, std::max(0, TotalFrames() - 1));
+  const int seq = ++seq_;
+  const bool play = playing_;
+  const int target = frame_ + 1;
+  Send([this, seq, target, play] { emit bridge_->gotoFrame(seq, target, play); });
+}
+
+void TSkFlash::SetLoop(bool on) {
+  loop = on;
+  if (bridge_) Send([this, on] { emit bridge_->setLoop(on); });
+}
+
+void TSkFlash::OnState(int seq, int frame, int total, bool playing) {
+  const bool first = !running_;
+  running_ = true;
+  // A report made before our last command was carried out is stale.
+  if (seq >= seq_) {
+    if (!header_.as3) frame_ = std::max(0, frame - 1);
+    playing_ = playing;
+  }
+  Q_UNUSED(total);
+  if (first) emit filmStarted();
+  emit stateChanged();
+}
+
+void TSkFlash::AttachTrackBar(TSkTrackBar* bar) {
+  if (trackBar) trackBar->disconnect(this);
+  trackBar = bar;
+  if (!bar) return;
+  connect(bar, &QSlider::sliderPressed, this, &TSkFlash::TrackPressed);
+  connect(bar, &QSlider::sliderReleased, this, &TSkFlash::TrackReleased);
+  if (servedFilm_) {
+    bar->setMaximum(TotalFrames());
+    timer_.start();
+  }
+}
+
+void TSkFlash::Tick() {
+  if (trackBar && trackBar->isEnabled()) trackBar->setValue(CurrentFrame());
+}
+
+void TSkFlash::TrackPressed() {
+  timer_.stop();
+  Stop();
+}
+
+void TSkFlash::TrackReleased() {
+  if (!trackBar) return;
+  GotoFrame(trackBar->value() - 1);
+  timer_.start();
+  Play();
+  RaiseAction(QStringLiteral("flash_track*") + QString::number(CurrentFrame()));
+}
+
+void TSkFlash::PauseCommand() {
+  if (Playing()) {
+    Stop();
+  } else {
+    GotoFrame(FrameNum() - 1);
+    Play();
+  }
+}
+
+void TSkFlash::StopCommand() {
+  Stop();
+  SetFrameNum(0);
+}
+
+void TSkFlash::ViewFilm() {
+  if (exeDriveKind && exeDriveKind() == kDriveCdRom) return;
+  const auto viewer =
+      UserStore::Instance().read(QStringLiteral("\\Software\\Dov\\Morbanix"), QStringLiteral("ViewFlash"));
+  if (viewer && !viewer->isEmpty())
+    Ui().startProgram(*viewer, {filmName, QString::number(FrameNum())});
+  else if (!filmName.isEmpty())
+    Ui().openDocument(ExeRelativePath(filmName));
+}
+
+void ShowFilmWindow(const QString& film, QWidget* owner) {
+  // A link may carry a fragment ("film.swf#x") that names no file.
+  QString name = film;
+  if (!DiskFileExists(name) && name.contains(u'#')) name = name.section(u'#', 0, 0);
+  if (!DiskFileExists(name)) {
+    ShowPlainMessage(QStringLiteral("Не найден файл ") + name);
+    return;
+  }
+  QDialog window(owner);  // styled by the owner's skin
+  window.setObjectName(QStringLiteral("frmFilm"));
+  window.setWindowTitle(QFileInfo(NativePath(name)).fileName());
+  auto* layout = new QVBoxLayout(&window);
+  auto* flash = new TSkFlash(&window);
+  flash->setObjectName(QStringLiteral("flash_film"));
+  layout->addWidget(flash, 1);
+  auto* button = new QPushButton(QStringLiteral("Пауза"), &window);
+  button->setObjectName(QStringLiteral("but_pause"));
+  layout->addWidget(button, 0, Qt::AlignHCenter);
+  QObject::connect(button, &QPushButton::clicked, flash, &TSkFlash::PauseCommand);
+  QObject::connect(flash, &TSkFlash::stateChanged, button, [flash, button] {
+    button->setText(flash->Playing() ? QStringLiteral("Пауза") : QStringLiteral("Пуск"));
+  });
+  flash->LoadMovie(name);
+  const QRect stage = flash->header().frame;
+  window.resize(std::max(320, stage.width() / 20 + 24), std::max(240, stage.height() / 20 + 64));
+  Ui().runModal(&window);
+}
+
+void TSkFlash::RaiseAction(const QString& text) {
+  RHelpAction action;
+  action.Action = text;
+  emit OnAction(action);
+}
+
+}  // namespace tobrina

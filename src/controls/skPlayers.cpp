@@ -1,9 +1,0 @@
-#include "controls/skPlayers.h"
-
-#include "controls/vcllayout.h"
-
-namespace tobrina {
-
-TSkFlash::TSkFlash(QWidget* parent) : QWidget(parent) { MakeVclContainer(this); }
-
-}  // namespace tobrina

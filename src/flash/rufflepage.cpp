@@ -1,0 +1,127 @@
+#include "flash/rufflepage.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QMimeDatabase>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <unistd.h>
+
+// The page's resources live in the static core library, which the linker
+// would leave out unless asked for.
+static void InitFlashResources() { Q_INIT_RESOURCE(flash); }
+
+namespace tobrina {
+
+namespace {
+
+constexpr char kScheme[] = "tobrina-flash";
+
+QHash<int, QByteArray>& Films() {
+  static QHash<int, QByteArray> films;
+  return films;
+}
+
+class FlashSchemeHandler final : public QWebEngineUrlSchemeHandler {
+ public:
+  using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+  void requestStarted(QWebEngineUrlRequestJob* job) override {
+    const QString path = job->requestUrl().path();
+    QByteArray data, type;
+    if (path == u"/" || path == u"/index.html") {
+      data = ReadAll(QStringLiteral(":/flash/page/index.html"));
+      type = "text/html";
+    } else if (path == u"/player.js") {
+      data = ReadAll(QStringLiteral(":/flash/page/player.js"));
+      type = "text/javascript";
+    } else if (path == u"/qwebchannel.js") {
+      data = ReadAll(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+      type = "text/javascript";
+    } else if (path.startsWith(u"/ruffle/")) {
+      const QString name = path.mid(8);
+      const QString folder = RuffleFolder();
+      if (!name.contains(u'/') && !name.startsWith(u'.') && !folder.isEmpty())
+        data = ReadAll(folder + u'/' + name);
+      type = name.endsWith(u".wasm") ? "application/wasm" : name.endsWith(u".js") ? "text/javascript" : "application/octet-stream";
+    } else if (path.startsWith(u"/film/") && path.endsWith(u".swf")) {
+      bool ok = false;
+      const int id = path.mid(6, path.size() - 10).toInt(&ok);
+      if (ok) data = Films().value(id);
+      type = "application/x-shockwave-flash";
+    }
+    if (data.isEmpty()) {
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+      return;
+    }
+    auto* buffer = new QBuffer(job);
+    buffer->setData(data);
+    job->reply(type, buffer);
+  }
+
+ private:
+  static QByteArray ReadAll(const QString& name) {
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+};
+
+// Films may ask for any address; nothing but our own scheme is let through,
+// so a film never reaches the network.
+class LocalOnly final : public QWebEngineUrlRequestInterceptor {
+ public:
+  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    const QString scheme = info.requestUrl().scheme();
+    if (scheme != QLatin1String(kScheme) && scheme != u"data" && scheme != u"blob") info.block(true);
+  }
+};
+
+}  // namespace
+
+QString RuffleFolder() {
+  const QString exe = QCoreApplication::applicationDirPath();
+  for (const QString& folder : {exe + QStringLiteral("/ruffle"), exe + QStringLiteral("/../share/tobrina/ruffle")})
+    if (QFile::exists(folder + QStringLiteral("/ruffle.js"))) return QDir::cleanPath(folder);
+  return QString();
+}
+
+QWebEngineProfile* FlashProfile() {
+  static QWebEngineProfile* profile = [] {
+    // Chromium will not start its sandbox as root (as in containers and the
+    // test machines); only then does it run without one.
+    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    InitFlashResources();
+    QWebEngineUrlScheme scheme(kScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
+                    QWebEngineUrlScheme::LocalAccessAllowed | QWebEngineUrlScheme::CorsEnabled |
+                    QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
+    QWebEngineUrlScheme::registerScheme(scheme);
+    auto* p = new QWebEngineProfile(QCoreApplication::instance());  // off the record: nothing on disk
+    p->installUrlSchemeHandler(kScheme, new FlashSchemeHandler(p));
+    p->setUrlRequestInterceptor(new LocalOnly(p));
+    return p;
+  }();
+  return profile;
+}
+
+int AddServedFilm(const QByteArray& bytes) {
+  static int next = 0;
+  Films().insert(++next, bytes);
+  return next;
+}
+
+void RemoveServedFilm(int id) { Films().remove(id); }
+
+QString ServedFilmUrl(int id) { return QStringLiteral("tobrina-flash://player/film/%1.swf").arg(id); }
+
+QString FlashPageUrl() { return QStringLiteral("tobrina-flash://player/index.html"); }
+
+}  // namespace tobrina

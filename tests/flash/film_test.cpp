@@ -1,0 +1,190 @@
+// Real films under Ruffle in a web view: the film written by our SWF
+// writer, played by the Flash control as a described window has it.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "controls/skFlash.h"
+#include "controls/skSimple.h"
+#include "flash/swf.h"
+#include "interp/interp_support.h"
+
+namespace tobrina::test {
+namespace {
+
+using namespace swf;
+
+constexpr int kFrames = 60;
+// Ruffle takes a few seconds to start on a busy machine.
+constexpr int kStartTimeout = 60000;
+
+// 60 frames at 24 fps; "mark" FSCommands at frames 1, 5 and 10, a "label"
+// command at frame 3 and a stop on the last frame.
+QByteArray TestFilm() {
+  SwfWriter w(8, QSize(200, 150), 24);
+  w.FileAttributes(false);
+  w.Background(Rgb{255, 255, 255});
+  for (int frame = 1; frame <= kFrames; ++frame) {
+    ShapeBuilder shape;
+    shape.Polygon({{10, 10}, {10.0 + 3 * frame, 10}, {10, 100}}, Rgb{0, 0, 200}, std::nullopt, 0);
+    w.Tag(kDefineShape, shape.DefineShape(quint16(frame)));
+    if (frame > 1) w.RemoveObject(1);
+    w.PlaceObject(1, quint16(frame));
+    ActionAssembler a;
+    if (frame == 1 || frame == 5 || frame == 10) a.FsCommand(QStringLiteral("mark"), QString::number(frame));
+    if (frame == 3) a.FsCommand(QStringLiteral("label"), QStringLiteral("label_film*кадр 3"));
+    if (frame == kFrames) a.Stop();
+    if (!a.code().isEmpty()) w.DoAction(a);
+    w.ShowFrame();
+  }
+  return w.Finish('C');
+}
+
+template <typename Pred>
+bool WaitFor(Pred pred, int ms = 20000) {
+  QElapsedTimer t;
+  t.start();
+  while (!pred()) {
+    if (t.elapsed() > ms) return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
+
+class Film : public InterpTest {
+ protected:
+  void SetUp() override {
+    SetExeFolderOverride(temp.path());
+    QDir::setCurrent(temp.path());
+    temp.write(QStringLiteral("films/test.swf"), TestFilm());
+    // The leading backslash is dropped and the film found in the reader's folder.
+    build(QStringLiteral("[f]\ntype=form\nwidth=300\nheight=260\n"
+                         "[track_film]\ntype=track_bar\ntop=200\nwidth=280\nheight=30\n"
+                         "[label_film]\ntype=label\ntop=232\nwidth=280\nheight=20\n"
+                         "[flash_film]\ntype=flash\nwidth=200\nheight=150\ntrack_bar=track_film\n"
+                         "load=\\films\\test.swf\n"));
+    form->show();
+    flash = stract->GetFlash(QStringLiteral("flash_film"));
+    bar = stract->GetTrackBar(QStringLiteral("track_film"));
+    ASSERT_TRUE(flash && bar);
+    ASSERT_TRUE(WaitFor([&] { return flash->filmRunning(); }, kStartTimeout)) << "Ruffle did not start the film";
+  }
+  // Waits until the film has reported the frame, stopped or playing as asked.
+  bool Settles(int frame, bool playing) {
+    return WaitFor([&] { return flash->CurrentFrame() == frame && flash->Playing() == playing; });
+  }
+  TSkFlash* flash = nullptr;
+  TSkTrackBar* bar = nullptr;
+};
+
+TEST_F(Film, LoadKeyReadsTheFilmFromTheReadersFolderAndItsCommandsArriveInOrder) {
+  EXPECT_EQ(flash->movie, ExeRelativePath(QStringLiteral("films\\test.swf")));
+  EXPECT_EQ(flash->TotalFrames(), kFrames);
+  EXPECT_EQ(bar->maximum(), kFrames);
+  ASSERT_TRUE(WaitFor([&] { return handedOver.contains(QStringLiteral("mark*10")); }))
+      << handedOver.join(u'|').toStdString();
+  // "load" goes to frame 1 (the second) at once, so only the film's own
+  // first-frame command may come before the later ones.
+  QStringList marks = handedOver.filter(QStringLiteral("mark*"));
+  EXPECT_TRUE(marks == (QStringList{"mark*1", "mark*5", "mark*10"}) || marks == (QStringList{"mark*5", "mark*10"}))
+      << marks.join(u'|').toStdString();
+  // A film runs interpreter words: "label" set the label's text.
+  EXPECT_EQ(stract->GetLabel(QStringLiteral("label_film"))->wideCaption(), QStringLiteral("кадр 3"));
+  EXPECT_TRUE(ui->messages.empty());
+}
+
+TEST_F(Film, GoToFrameTenAndTheFilmIsThere) {
+  flash->Stop();
+  flash->GotoFrame(10);
+  EXPECT_EQ(flash->CurrentFrame(), 10);
+  ASSERT_TRUE(Settles(10, false)) << flash->CurrentFrame();
+  QTest::qWait(300);  // stopped: it stays
+  EXPECT_EQ(flash->CurrentFrame(), 10);
+  EXPECT_FALSE(flash->Playing());
+}
+
+TEST_F(Film, PauseTwiceStopsThenStepsBackAFrameAndPlaysOn) {
+  flash->SetLoop(true);
+  stract->RunActionText(QStringLiteral("flash_pause*flash_film"));
+  ASSERT_TRUE(WaitFor([&] { return !flash->Playing(); }));
+  QTest::qWait(300);
+  const int stoppedAt = flash->CurrentFrame();
+  ASSERT_GT(stoppedAt, 0);
+  stract->RunActionText(QStringLiteral("flash_pause*flash_film"));
+  EXPECT_EQ(flash->CurrentFrame(), stoppedAt - 1);
+  EXPECT_TRUE(flash->Playing());
+  ASSERT_TRUE(WaitFor([&] { return flash->CurrentFrame() > stoppedAt && flash->Playing(); }));
+}
+
+TEST_F(Film, TrackBarReleasedAtFiftyGoesToFrameFortyNineAndPlays) {
+  emit bar->sliderPressed();
+  ASSERT_TRUE(WaitFor([&] { return !flash->Playing(); }));
+  bar->setValue(50);
+  emit bar->sliderReleased();
+  ASSERT_FALSE(handedOver.isEmpty());
+  EXPECT_EQ(handedOver.last(), QStringLiteral("flash_track*49"));
+  EXPECT_TRUE(flash->Playing());
+  ASSERT_TRUE(WaitFor([&] { return flash->CurrentFrame() > 49; })) << flash->CurrentFrame();
+  // It runs to the end and stops there; the position timer follows.
+  ASSERT_TRUE(Settles(kFrames - 1, false)) << flash->CurrentFrame();
+  ASSERT_TRUE(WaitFor([&] { return bar->value() == kFrames - 1; }, 3000)) << bar->value();
+}
+
+TEST_F(Film, StopGoesBackToTheFirstFrame) {
+  stract->RunActionText(QStringLiteral("flash_stop*flash_film"));
+  ASSERT_TRUE(Settles(0, false)) << flash->CurrentFrame();
+  stract->RunActionText(QStringLiteral("flash_play*flash_film"));
+  ASSERT_TRUE(WaitFor([&] { return flash->CurrentFrame() > 0 && flash->Playing(); }));
+}
+
+// An ActionScript 3 film plays without the control film: play and stop of
+// the whole player, its frame count from the header, no frame seeking.
+class As3Film : public InterpTest {};
+
+TEST_F(As3Film, PlaysAndStopsButDoesNotSeek) {
+  SetExeFolderOverride(temp.path());
+  SwfWriter w(10, QSize(100, 100), 24);
+  w.FileAttributes(true);
+  for (int frame = 1; frame <= 30; ++frame) w.ShowFrame();
+  temp.write(QStringLiteral("as3.swf"), w.Finish('F'));
+  build(QStringLiteral("[f]\ntype=form\n[flash_film]\ntype=flash\nwidth=100\nheight=100\nload=as3.swf\n"));
+  form->show();
+  TSkFlash* flash = stract->GetFlash(QStringLiteral("flash_film"));
+  ASSERT_TRUE(WaitFor([&] { return flash->filmRunning(); }, kStartTimeout));
+  EXPECT_TRUE(flash->header().as3);
+  EXPECT_EQ(flash->TotalFrames(), 30);
+  EXPECT_TRUE(WaitFor([&] { return flash->Playing(); }));
+  flash->Stop();
+  QTest::qWait(500);
+  EXPECT_FALSE(flash->Playing());
+  flash->GotoFrame(10);
+  EXPECT_EQ(flash->CurrentFrame(), 0);
+  flash->Play();
+  EXPECT_TRUE(WaitFor([&] { return flash->Playing(); }));
+}
+
+TEST(FilmWindow, PlaysALinkedFilmInAWindowOfItsOwn) {
+  TempFolder temp;
+  const QString film = temp.write(QStringLiteral("pages/film.swf"), TestFilm());
+  ScopedScriptedUi ui;
+  QString movie;
+  bool ran = false;
+  ui->onModal = [&](QWidget* window) {
+    auto* flash = window->findChild<TSkFlash*>();
+    ASSERT_TRUE(flash);
+    window->show();
+    movie = flash->movie;
+    ran = WaitFor([&] { return flash->filmRunning() && flash->CurrentFrame() > 0; }, kStartTimeout);
+  };
+  ShowFilmWindow(film + QStringLiteral("#x"), nullptr);  // as a page's link gives it
+  EXPECT_EQ(movie, film);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(ui->messages.empty());
+  ShowFilmWindow(temp.file(QStringLiteral("pages/none.swf")), nullptr);
+  ASSERT_EQ(ui->messages.size(), 1u);
+  EXPECT_EQ(ui->messages[0].text, QStringLiteral("Не найден файл ") + temp.file(QStringLiteral("pages/none.swf")));
+}
+
+}  // namespace
+}  // namespace tobrina::test
