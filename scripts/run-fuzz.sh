@@ -30,6 +30,7 @@ seed fuzz_lists "$here"/content/lists/*.txt
 seed fuzz_grid "$here"/content/lists/formulas.grid "$here"/content/lists/angles.txt
 seed fuzz_caption "$stage"/pics/*.cap
 seed fuzz_print "$here"/content/content/print_zetka_per2.html
+seed fuzz_swf "$build"/films/*.swf
 # Every action string of the sample's descriptions, one to a file.
 mkdir -p "$corpus/fuzz_action"
 grep -h '^action=' "$here"/content/*.txt | sed 's/^action=//' | tr -d '\r' | sort -u |
