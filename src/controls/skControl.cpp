@@ -4,6 +4,8 @@
 #include <QStyle>
 #include <QVariantMap>
 
+#include "controls/skSkin.h"
+
 namespace tobrina {
 namespace {
 
@@ -26,6 +28,13 @@ QString OwnSelector(QWidget* widget) {
   return u'*' + QStringLiteral("[%1=\"%2\"]").arg(QLatin1String(kOwnId)).arg(id.toInt()).repeated(kOwnWeight);
 }
 
+// Colours the description names follow the night mode; other values stay.
+QString ModeValue(const QString& value) {
+  if (!value.startsWith(u'#')) return value;
+  const QColor color = ModeColor(QColor(value));
+  return color.isValid() ? color.name(color.alpha() < 255 ? QColor::HexArgb : QColor::HexRgb) : value;
+}
+
 void Compose(QWidget* widget) {
   QString sheet = widget->property(kSkinSheet).toString();
   const QVariantMap extra = widget->property(kExtraRules).toMap();
@@ -33,7 +42,7 @@ void Compose(QWidget* widget) {
   const QVariantMap own = widget->property(kOwnRules).toMap();
   QMap<QString, QString> byPart;
   for (auto it = own.cbegin(); it != own.cend(); ++it)
-    byPart[it.key().section(u'\n', 0, 0)] += it.key().section(u'\n', 1) + QStringLiteral(": ") + it.value().toString() + QStringLiteral("; ");
+    byPart[it.key().section(u'\n', 0, 0)] += it.key().section(u'\n', 1) + QStringLiteral(": ") + ModeValue(it.value().toString()) + QStringLiteral("; ");
   if (!byPart.isEmpty()) {
     const QString self = OwnSelector(widget);
     for (auto it = byPart.cbegin(); it != byPart.cend(); ++it)
@@ -82,6 +91,10 @@ void SetBackgroundColor(QWidget* widget, const QColor& color) {
   widget->setAutoFillBackground(true);
   SetOwnRule(widget, QStringLiteral("background-color"), color.name());
 }
+
+bool HasOwnRules(const QWidget* widget) { return !widget->property(kOwnRules).toMap().isEmpty(); }
+
+void RecomposeSheet(QWidget* widget) { Compose(widget); }
 
 void SetSkinSheet(QWidget* widget, const QString& sheet) {
   widget->setProperty(kSkinSheet, sheet);

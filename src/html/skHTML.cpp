@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "controls/skPopMenu.h"
+#include "controls/skSkin.h"
 #include "controls/skSimple.h"
 #include "controls/skTreeView.h"
 #include "html/skHtmlHelpers.h"
@@ -127,6 +128,7 @@ TSkHtml::TSkHtml(QWidget* parent) : QTextBrowser(parent) {
   setFrameShape(QFrame::NoFrame);
   document()->setDocumentMargin(12);  // text never touches the view's edge
   setDefaultBackground(Qt::white);
+  connect(&TSkSkinSignals::Instance(), &TSkSkinSignals::nightModeChanged, this, &TSkHtml::Restyle);
   connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { OpenLink(DecodedUrlText(url)); });
   openPictureWindow = [](const QString& file, const QString& target) { OpenPictureWindow(file, target); };
 }
@@ -149,7 +151,8 @@ void TSkHtml::showHtml(const QString& html) {
   clearHits();
   reportedMissing_.clear();
   replacedImages_.clear();
-  setHtml(NormalizeStyleSheetLinks(html));
+  shownHtml_ = NormalizeStyleSheetLinks(html);
+  setHtml(shownHtml_);
   lastLoadWasText_ = false;
   pageShown_ = false;
 }
@@ -248,6 +251,10 @@ QVariant TSkHtml::loadResource(int type, const QUrl& url) {
   // document would go looking for it on disk by itself.
   QString file = PackName(ExpandPath(CollectionName(name), FolderOf(currentFile_)));
   const bool sheet = type == QTextDocument::StyleSheetResource;
+  if (sheet && NightMode()) {
+    const QString night = NightVariant(file);
+    if (PackFileExists(night)) file = night;
+  }
   const bool fallsBack = sheet || FileExtension(name).toLower() == u".gif";
   if (!PackFileExists(file) && fallsBack) {
     file = ExeFolder() + BareName(NativePath(name));
@@ -258,6 +265,18 @@ QVariant TSkHtml::loadResource(int type, const QUrl& url) {
   const bool found = PackFileExists(file) && LoadPackFile(bytes, file);
   if (sheet) return found ? DecodeTextFile(bytes) : QString();
   return found ? QImage::fromData(bytes) : QImage();
+}
+
+void TSkHtml::Restyle() {
+  if (shownHtml_.isEmpty()) return;
+  // The same document again: its sheets are read anew for the mode, and
+  // the marks and the reader's place stay.
+  const int vertical = verticalPosition();
+  const int horizontal = horizontalPosition();
+  setHtml(shownHtml_);
+  if (!hits_.empty()) showHit(currentHit_);
+  setVerticalPosition(vertical);
+  setHorizontalPosition(horizontal);
 }
 
 void TSkHtml::reportMissing(const QString& file) {

@@ -123,6 +123,9 @@ class TSkHtml : public QTextBrowser, public SkControl {
   // Gives the image elements whose id is `id` this picture; false when none has it.
   bool ReplaceImageById(const QString& id, const QImage& image);
 
+  // Shows the document again with the style sheets of the current night mode.
+  void Restyle();
+
   void setDefaultBackground(const QColor& color);
   void setDefaultFontName(const QString& name);
   void setDefaultFontSize(int points);
@@ -175,6 +178,7 @@ class TSkHtml : public QTextBrowser, public SkControl {
   void clearHits();
   void showHit(int index);
   QString currentFile_;
+  QString shownHtml_;
   std::vector<HistoryEntry> history_;
   int historyIndex_ = -1;
   bool horizontalAllowed_ = true;
