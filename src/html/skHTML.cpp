@@ -261,6 +261,20 @@ QVariant TSkHtml::loadResource(int type, const QUrl& url) {
     // Style sheets and GIFs are read even when missing, so the author hears of them.
     if (!PackFileExists(file)) reportMissing(file);
   }
+  // On a doubled screen a picture drawn at twice the size beside it
+  // ("s1_e1_1@2x.jpg") takes its place, at the same size on the page.
+  if (!sheet && devicePixelRatioF() > 1.0) {
+    const QString extension = FileExtension(file);
+    const QString sharp = file.left(file.size() - extension.size()) + QStringLiteral("@2x") + extension;
+    QByteArray sharpBytes;
+    if (PackFileExists(sharp) && LoadPackFile(sharpBytes, sharp)) {
+      QImage image = QImage::fromData(sharpBytes);
+      if (!image.isNull()) {
+        image.setDevicePixelRatio(2.0);
+        return image;
+      }
+    }
+  }
   QByteArray bytes;
   const bool found = PackFileExists(file) && LoadPackFile(bytes, file);
   if (sheet) return found ? DecodeTextFile(bytes) : QString();

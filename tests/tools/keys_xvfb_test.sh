@@ -144,19 +144,21 @@ xdotool mousemove --window "$main" $((mw - 98)) $((mh - 13)) click 1
 away
 if controls=$(wait_window '^Элементы окна'); then
   geometry "$controls"
-  body="${WIDTH}x$((HEIGHT - 60))+$X+$Y" status="$((WIDTH / 2))x20+$X+$((Y + HEIGHT - 25))"
+  # The menu drops below its button; the rest of the window may show the
+  # focus frame of whichever control holds the focus at the moment.
+  menu="320x120+$((X + 230))+$((Y + 71))" status="$((WIDTH / 2))x20+$X+$((Y + HEIGHT - 25))"
   shot status_start "$status"
   open_menu() {
     xdotool mousemove --window "$controls" 300 56 click 1  # the "Меню" speed button
     sleep 0.3
   }
   open_menu
-  shot menu_before "$body"
+  shot menu_before "$menu"
   xdotool key --delay 60 Down Down Return  # the second item
   shot status_second "$status"
   same status_start status_second && fail "the menu's second item did not run its action"
   open_menu
-  shot menu_after "$body"
+  shot menu_after "$menu"
   same menu_before menu_after || fail "choosing an item changed the menu's marks"
   xdotool key Escape
   press "$controls" ctrl+10

@@ -6,6 +6,8 @@
 // below and written through our JPEG encoder:
 //   - the figures the entry pages show, one entry of kFigures each, as
 //     STAGE/pics/NAME.jpg ("s2_e1_1" is figure 1 of the entry s2_e1);
+//   - each figure again at twice the size, STAGE/pics/NAME@2x.jpg, which
+//     pages show in its place on a screen scaled by 2;
 //   - beside each figure, STAGE/pics/NAME.cap: the caption its page writes
 //     under it (UTF-8, one line), which the enlarged-picture window shows;
 //   - a few figures again, larger than a screen, as STAGE/pics/NAME_big.jpg
@@ -1544,6 +1546,18 @@ int main(int argc, char** argv) {
     const QString path = pics.filePath(QString::fromUtf8(figure.name) + QStringLiteral(".jpg"));
     if (!WriteJpeg(image, path)) {
       Fail(QStringLiteral("cannot write %1").arg(path));
+      return 1;
+    }
+    // The same drawing at twice the size, NAME@2x.jpg, for pages on a doubled screen.
+    QImage sharp(kWidth * 2, kHeight * 2, QImage::Format_RGB32);
+    sharp.fill(kPaper);
+    {
+      Canvas canvas(sharp);
+      canvas.figure(QRectF(QPointF(), sharp.size()), figure.draw);
+    }
+    const QString sharpPath = pics.filePath(QString::fromUtf8(figure.name) + QStringLiteral("@2x.jpg"));
+    if (!WriteJpeg(sharp, sharpPath)) {
+      Fail(QStringLiteral("cannot write %1").arg(sharpPath));
       return 1;
     }
     // The picture window's strip shows every figure as a thumbnail, pics\small\NAME.jpg.
