@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Real key presses under a Russian keyboard layout: the reader on its own X
 # server, keys sent with xdotool. Ctrl+F opens the search window, Alt+Left
-# goes back through the history, the sample controls window's menu keeps
+# goes back through the history, Ctrl+Shift+N switches to the night skin and
+# back, the sample controls window's menu keeps
 # its marks and its item keys fire.
 # Usage: keys_xvfb_test.sh READER [SHOTS_FOLDER]
 set -uo pipefail
@@ -136,6 +137,13 @@ else
   press "$main" alt+Left
   shot back "$page"
   same first back || fail "Alt+Left under the Russian layout does not go back to the first entry"
+  # Ctrl+Shift+N (the physical N key) turns the night skin on and off again.
+  press "$main" ctrl+shift+57
+  shot night "$page"
+  same back night && fail "Ctrl+Shift+N did not switch to the night skin"
+  press "$main" ctrl+shift+57
+  shot day "$page"
+  same back day || fail "Ctrl+Shift+N again did not bring the day skin back"
 fi
 
 # The sample controls window: its menu keeps the mark of its "check" item
