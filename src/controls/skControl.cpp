@@ -13,6 +13,7 @@ constexpr char kSkinSheet[] = "tobrinaSkinSheet";
 constexpr char kExtraRules[] = "tobrinaExtraRules";  // name -> rules
 constexpr char kOwnRules[] = "tobrinaOwnRules";      // part + "\n" + property -> value
 constexpr char kOwnId[] = "ownSheet";
+constexpr char kTrueColours[] = "tobrinaTrueColours";
 // Each attribute test adds to a selector's weight; a linked skin file would
 // need more than this many tests and pseudo-states in one selector to win.
 constexpr int kOwnWeight = 8;
@@ -29,8 +30,8 @@ QString OwnSelector(QWidget* widget) {
 }
 
 // Colours the description names follow the night mode; other values stay.
-QString ModeValue(const QString& value) {
-  if (!value.startsWith(u'#')) return value;
+QString ModeValue(const QWidget* widget, const QString& value) {
+  if (!value.startsWith(u'#') || widget->property(kTrueColours).toBool()) return value;
   const QColor color = ModeColor(QColor(value));
   return color.isValid() ? color.name(color.alpha() < 255 ? QColor::HexArgb : QColor::HexRgb) : value;
 }
@@ -42,7 +43,7 @@ void Compose(QWidget* widget) {
   const QVariantMap own = widget->property(kOwnRules).toMap();
   QMap<QString, QString> byPart;
   for (auto it = own.cbegin(); it != own.cend(); ++it)
-    byPart[it.key().section(u'\n', 0, 0)] += it.key().section(u'\n', 1) + QStringLiteral(": ") + ModeValue(it.value().toString()) + QStringLiteral("; ");
+    byPart[it.key().section(u'\n', 0, 0)] += it.key().section(u'\n', 1) + QStringLiteral(": ") + ModeValue(widget, it.value().toString()) + QStringLiteral("; ");
   if (!byPart.isEmpty()) {
     const QString self = OwnSelector(widget);
     for (auto it = byPart.cbegin(); it != byPart.cend(); ++it)
@@ -90,6 +91,11 @@ void SetBackgroundColor(QWidget* widget, const QColor& color) {
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
   SetOwnRule(widget, QStringLiteral("background-color"), color.name());
+}
+
+void KeepTrueColours(QWidget* widget) {
+  widget->setProperty(kTrueColours, true);
+  Compose(widget);
 }
 
 bool HasOwnRules(const QWidget* widget) { return !widget->property(kOwnRules).toMap().isEmpty(); }

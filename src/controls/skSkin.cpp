@@ -113,9 +113,11 @@ void ApplySkinFile(QWidget* widget, const QString& path) {
 QColor ModeColor(const QColor& color) {
   if (!color.isValid() || !NightMode()) return color;
   const QColor hsl = color.toHsl();
-  // Pure black and white would glare against the night skin's browns.
+  // Pure black and white would glare against the night skin's browns; a
+  // faint tint of a light paper would turn loud once dark.
   const double lightness = 0.08 + 0.84 * (1.0 - hsl.lightnessF());
-  return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), lightness, hsl.alphaF()).toRgb();
+  const double saturation = hsl.hslSaturationF() * (1.0 - 0.6 * hsl.lightnessF());
+  return QColor::fromHslF(hsl.hslHueF(), saturation, lightness, hsl.alphaF()).toRgb();
 }
 
 TSkSkinSignals& TSkSkinSignals::Instance() {

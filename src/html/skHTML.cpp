@@ -152,6 +152,7 @@ void TSkHtml::showHtml(const QString& html) {
   reportedMissing_.clear();
   replacedImages_.clear();
   shownHtml_ = NormalizeStyleSheetLinks(html);
+  usedNightSheet_ = false;
   setHtml(shownHtml_);
   lastLoadWasText_ = false;
   pageShown_ = false;
@@ -251,9 +252,12 @@ QVariant TSkHtml::loadResource(int type, const QUrl& url) {
   // document would go looking for it on disk by itself.
   QString file = PackName(ExpandPath(CollectionName(name), FolderOf(currentFile_)));
   const bool sheet = type == QTextDocument::StyleSheetResource;
-  if (sheet && NightMode()) {
+  if (sheet && NightMode() && !printingDay_) {
     const QString night = NightVariant(file);
-    if (PackFileExists(night)) file = night;
+    if (PackFileExists(night)) {
+      file = night;
+      usedNightSheet_ = true;
+    }
   }
   const bool fallsBack = sheet || FileExtension(name).toLower() == u".gif";
   if (!PackFileExists(file) && fallsBack) {
@@ -287,10 +291,23 @@ void TSkHtml::Restyle() {
   // the marks and the reader's place stay.
   const int vertical = verticalPosition();
   const int horizontal = horizontalPosition();
+  usedNightSheet_ = false;
   setHtml(shownHtml_);
   if (!hits_.empty()) showHit(currentHit_);
   setVerticalPosition(vertical);
   setHorizontalPosition(horizontal);
+}
+
+std::unique_ptr<QTextDocument> TSkHtml::DayDocument() {
+  if (!usedNightSheet_) return nullptr;
+  auto day = std::make_unique<QTextDocument>(this);
+  day->setDefaultFont(document()->defaultFont());
+  day->setDefaultStyleSheet(document()->defaultStyleSheet());
+  day->setDocumentMargin(document()->documentMargin());
+  printingDay_ = true;
+  day->setHtml(shownHtml_);
+  printingDay_ = false;
+  return day;
 }
 
 void TSkHtml::reportMissing(const QString& file) {

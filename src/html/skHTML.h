@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QTextBrowser>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "controls/skControl.h"
@@ -125,6 +126,9 @@ class TSkHtml : public QTextBrowser, public SkControl {
 
   // Shows the document again with the style sheets of the current night mode.
   void Restyle();
+  // The document shown, parsed anew with its day style sheets when it was
+  // shown with night ones (paper stays white); none when it was not.
+  std::unique_ptr<QTextDocument> DayDocument();
 
   void setDefaultBackground(const QColor& color);
   void setDefaultFontName(const QString& name);
@@ -179,6 +183,8 @@ class TSkHtml : public QTextBrowser, public SkControl {
   void showHit(int index);
   QString currentFile_;
   QString shownHtml_;
+  bool usedNightSheet_ = false;  // a style sheet of the document shown came in its night variant
+  bool printingDay_ = false;     // style sheets load in their day variants
   std::vector<HistoryEntry> history_;
   int historyIndex_ = -1;
   bool horizontalAllowed_ = true;

@@ -90,6 +90,22 @@ TEST_F(Night, ChoiceOutlivesTheStoreAndReachesNewWindows) {
   EXPECT_FALSE(NightMode());
 }
 
+TEST_F(Night, PageShownAtNightPrintsOnDayPaper) {
+  build(QString::fromLatin1(kWindow));
+  TSkHtml* html = stract->GetHtml(QStringLiteral("html"));
+  html->LoadFile(QStringLiteral("work\\p.html"));
+  EXPECT_EQ(html->DayDocument(), nullptr);  // by day the shown document prints as it is
+  stract->RunActionText(QStringLiteral("skin_toggle"));
+  ASSERT_EQ(pageGround(), QColor(0x1e, 0x1a, 0x16));
+  const auto day = html->DayDocument();
+  ASSERT_NE(day, nullptr);
+  EXPECT_EQ(day->rootFrame()->frameFormat().background().color(), QColor(0xfd, 0xfa, 0xf3));
+  EXPECT_EQ(day->toPlainText(), html->document()->toPlainText());
+  // The view itself stays at night.
+  EXPECT_EQ(pageGround(), QColor(0x1e, 0x1a, 0x16));
+  stract->RunActionText(QStringLiteral("skin_toggle"));
+}
+
 TEST_F(Night, DescriptionColoursSwapLightnessAndKeepHue) {
   build(QString::fromLatin1(kWindow));
   stract->RunActionText(QStringLiteral("skin_toggle"));
@@ -104,7 +120,9 @@ TEST_F(Night, DescriptionColoursSwapLightnessAndKeepHue) {
     const QColor night = ModeColor(row.day);
     SCOPED_TRACE(row.what);
     EXPECT_NEAR(night.lightnessF(), 1.0 - row.day.lightnessF(), 0.1);
-    if (row.day.hslSaturationF() > 0.1) EXPECT_NEAR(night.hslHueF(), row.day.hslHueF(), 0.02);
+    if (row.day.hslSaturationF() > 0.1) {
+      EXPECT_NEAR(night.hslHueF(), row.day.hslHueF(), 0.02);
+    }
   }
   stract->RunActionText(QStringLiteral("skin_toggle"));
   EXPECT_EQ(ModeColor(QColor(0x8a, 0x6a, 0x3c)), QColor(0x8a, 0x6a, 0x3c));

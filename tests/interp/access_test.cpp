@@ -47,7 +47,9 @@ TEST_F(Access, EveryControlIsNamedByItsCaptionOrHint) {
     QObject* control = stract->GetControl(QString::fromLatin1(row.control));
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(Said(control, QAccessible::Name), QString::fromUtf8(row.name));
-    if (*row.description) EXPECT_EQ(Said(control, QAccessible::Description), QString::fromUtf8(row.description));
+    if (*row.description) {
+      EXPECT_EQ(Said(control, QAccessible::Description), QString::fromUtf8(row.description));
+    }
   }
 }
 
