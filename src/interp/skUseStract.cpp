@@ -283,6 +283,7 @@ void TSkStract::appendToTabOrder(QWidget* widget) {
   if (!target) return;
   if (lastInTabOrder_ && lastInTabOrder_->window() == target->window()) QWidget::setTabOrder(lastInTabOrder_, target);
   lastInTabOrder_ = target;
+  if (!firstWorkingControl_ && !qobject_cast<TSkSpeedButton*>(widget)) firstWorkingControl_ = target;
 }
 
 QObject* TSkStract::MakeObject(QWidget* container, const QString& name, const QString& typeWord) {
@@ -516,6 +517,9 @@ void TSkStract::ActivateDescription() {
     showButtonList(window_->shownWhenMaximised, maximised);
     showButtonList(window_->shownWhenNormal, !maximised);
   }
+  // A window opens with the focus in its first working control, so that a
+  // space bar pressed at once never hits a caption or toolbar button.
+  if (firstWorkingControl_ && !window_->focusWidget()) firstWorkingControl_->setFocus(Qt::OtherFocusReason);
 }
 
 void TSkStract::RelayoutPanels() {

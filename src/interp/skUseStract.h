@@ -250,6 +250,7 @@ class TSkStract final : public QObject {
 
   QPointer<TSkForm> window_;
   QPointer<QWidget> lastInTabOrder_;  // the control created last that Tab reaches
+  QPointer<QWidget> firstWorkingControl_;  // the first of them that is not a speed button
   QString fileName_;
   std::unique_ptr<TPakIniFile> description_;
   std::array<std::vector<QPointer<QObject>>, kRegistryCount> registries_;

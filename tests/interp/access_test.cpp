@@ -53,7 +53,7 @@ TEST_F(Access, EveryControlIsNamedByItsCaptionOrHint) {
   }
 }
 
-TEST_F(Access, TabWalksTheControlsInCreationOrder) {
+TEST_F(Access, WindowOpensInItsFirstWorkingControlAndTabWalksInCreationOrder) {
   // Created in file order with each panel's children at once after it; the
   // label and the panel take no focus and are stepped over.
   build(
@@ -69,6 +69,9 @@ TEST_F(Access, TabWalksTheControlsInCreationOrder) {
   form->show();
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  // The window opens in its first control that is not a speed button.
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), u"ed_last");
   auto* first = qobject_cast<QWidget*>(stract->GetControl(QStringLiteral("but_first")));
   first->setFocus(Qt::TabFocusReason);
   QStringList walked{QApplication::focusWidget()->objectName()};
