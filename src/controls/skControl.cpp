@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QStyle>
 #include <QVariantMap>
+#include <algorithm>
 
 #include "controls/skSkin.h"
 
@@ -30,9 +31,17 @@ QString OwnSelector(QWidget* widget) {
 }
 
 // Colours the description names follow the night mode; other values stay.
-QString ModeValue(const QWidget* widget, const QString& value) {
-  if (!value.startsWith(u'#') || widget->property(kTrueColours).toBool()) return value;
-  const QColor color = ModeColor(QColor(value));
+QString ModeValue(const QWidget* widget, const QString& property, const QString& value) {
+  if (!value.startsWith(u'#') || widget->property(kTrueColours).toBool() || !NightMode()) return value;
+  QColor color = ModeColor(QColor(value));
+  // A mid colour (a link's blue) stays mid when turned over: at night texts
+  // are kept light and grounds dark, so that they can be read on each other.
+  if (color.isValid()) {
+    const QColor hsl = color.toHsl();
+    const bool ground = property.contains(QStringLiteral("background"));
+    const double lightness = ground ? std::min<float>(hsl.lightnessF(), 0.3f) : std::max<float>(hsl.lightnessF(), 0.65f);
+    color = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), lightness, hsl.alphaF()).toRgb();
+  }
   return color.isValid() ? color.name(color.alpha() < 255 ? QColor::HexArgb : QColor::HexRgb) : value;
 }
 
@@ -43,7 +52,7 @@ void Compose(QWidget* widget) {
   const QVariantMap own = widget->property(kOwnRules).toMap();
   QMap<QString, QString> byPart;
   for (auto it = own.cbegin(); it != own.cend(); ++it)
-    byPart[it.key().section(u'\n', 0, 0)] += it.key().section(u'\n', 1) + QStringLiteral(": ") + ModeValue(widget, it.value().toString()) + QStringLiteral("; ");
+    byPart[it.key().section(u'\n', 0, 0)] += it.key().section(u'\n', 1) + QStringLiteral(": ") + ModeValue(widget, it.key().section(u'\n', 1), it.value().toString()) + QStringLiteral("; ");
   if (!byPart.isEmpty()) {
     const QString self = OwnSelector(widget);
     for (auto it = byPart.cbegin(); it != byPart.cend(); ++it)
