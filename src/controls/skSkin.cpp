@@ -4,7 +4,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QPalette>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -53,6 +55,31 @@ constexpr char kSkinFile[] = "tobrinaSkinFile";
 const QString kModeKey = QStringLiteral("\\Software\\Tobrina");
 const QString kModeValue = QStringLiteral("night_mode");
 
+// What no skin draws (plain message boxes, file dialogs) follows the mode
+// through the application's palette.
+void ApplyModePalette() {
+  static bool nightShown = false;
+  const bool night = NightMode();
+  if (night == nightShown) return;
+  nightShown = night;
+  if (!night) {
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    return;
+  }
+  QPalette palette = QApplication::style()->standardPalette();
+  const QColor ground(0x24, 0x20, 0x1b), base(0x1d, 0x1a, 0x16), text(0xe6, 0xdc, 0xcb), button(0x3a, 0x33, 0x2a);
+  for (const auto& [role, colour] : {std::pair{QPalette::Window, ground}, {QPalette::Base, base},
+                                     {QPalette::AlternateBase, ground}, {QPalette::Button, button},
+                                     {QPalette::WindowText, text}, {QPalette::Text, text},
+                                     {QPalette::ButtonText, text}, {QPalette::Highlight, QColor(0xc9, 0xa4, 0x6a)},
+                                     {QPalette::HighlightedText, QColor(0x1b, 0x17, 0x12)}})
+    palette.setColor(role, colour);
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x7a, 0x6f, 0x60));
+  palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x7a, 0x6f, 0x60));
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x7a, 0x6f, 0x60));
+  QApplication::setPalette(palette);
+}
+
 QString ModeSheet(const QString& path) {
   const QString night = NightVariant(path);
   return LoadSkinSheet(NightMode() && PackFileExists(night) ? night : path);
@@ -95,6 +122,7 @@ bool NightMode() { return UserStore::Instance().read(kModeKey, kModeValue).value
 
 void SetNightMode(bool on) {
   UserStore::Instance().write(kModeKey, kModeValue, on ? QStringLiteral("1") : QStringLiteral("0"));
+  ApplyModePalette();
   for (QWidget* widget : QApplication::allWidgets()) {
     const QString file = widget->property(kSkinFile).toString();
     if (!file.isEmpty())
@@ -107,6 +135,7 @@ void SetNightMode(bool on) {
 
 void ApplySkinFile(QWidget* widget, const QString& path) {
   widget->setProperty(kSkinFile, path);
+  ApplyModePalette();
   SetSkinSheet(widget, ModeSheet(path));
 }
 
