@@ -3,6 +3,9 @@
 #include <QMap>
 #include <QStyle>
 #include <QVariantMap>
+#include <algorithm>
+
+#include "controls/skSkin.h"
 
 namespace tobrina {
 namespace {
@@ -11,6 +14,7 @@ constexpr char kSkinSheet[] = "tobrinaSkinSheet";
 constexpr char kExtraRules[] = "tobrinaExtraRules";  // name -> rules
 constexpr char kOwnRules[] = "tobrinaOwnRules";      // part + "\n" + property -> value
 constexpr char kOwnId[] = "ownSheet";
+constexpr char kTrueColours[] = "tobrinaTrueColours";
 // Each attribute test adds to a selector's weight; a linked skin file would
 // need more than this many tests and pseudo-states in one selector to win.
 constexpr int kOwnWeight = 8;
@@ -26,6 +30,21 @@ QString OwnSelector(QWidget* widget) {
   return u'*' + QStringLiteral("[%1=\"%2\"]").arg(QLatin1String(kOwnId)).arg(id.toInt()).repeated(kOwnWeight);
 }
 
+// Colours the description names follow the night mode; other values stay.
+QString ModeValue(const QWidget* widget, const QString& property, const QString& value) {
+  if (!value.startsWith(u'#') || widget->property(kTrueColours).toBool() || !NightMode()) return value;
+  QColor color = ModeColor(QColor(value));
+  // A mid colour (a link's blue) stays mid when turned over: at night texts
+  // are kept light and grounds dark, so that they can be read on each other.
+  if (color.isValid()) {
+    const QColor hsl = color.toHsl();
+    const bool ground = property.contains(QStringLiteral("background"));
+    const double lightness = ground ? std::min<float>(hsl.lightnessF(), 0.3f) : std::max<float>(hsl.lightnessF(), 0.65f);
+    color = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), lightness, hsl.alphaF()).toRgb();
+  }
+  return color.isValid() ? color.name(color.alpha() < 255 ? QColor::HexArgb : QColor::HexRgb) : value;
+}
+
 void Compose(QWidget* widget) {
   QString sheet = widget->property(kSkinSheet).toString();
   const QVariantMap extra = widget->property(kExtraRules).toMap();
@@ -33,7 +52,7 @@ void Compose(QWidget* widget) {
   const QVariantMap own = widget->property(kOwnRules).toMap();
   QMap<QString, QString> byPart;
   for (auto it = own.cbegin(); it != own.cend(); ++it)
-    byPart[it.key().section(u'\n', 0, 0)] += it.key().section(u'\n', 1) + QStringLiteral(": ") + it.value().toString() + QStringLiteral("; ");
+    byPart[it.key().section(u'\n', 0, 0)] += it.key().section(u'\n', 1) + QStringLiteral(": ") + ModeValue(widget, it.key().section(u'\n', 1), it.value().toString()) + QStringLiteral("; ");
   if (!byPart.isEmpty()) {
     const QString self = OwnSelector(widget);
     for (auto it = byPart.cbegin(); it != byPart.cend(); ++it)
@@ -82,6 +101,15 @@ void SetBackgroundColor(QWidget* widget, const QColor& color) {
   widget->setAutoFillBackground(true);
   SetOwnRule(widget, QStringLiteral("background-color"), color.name());
 }
+
+void KeepTrueColours(QWidget* widget) {
+  widget->setProperty(kTrueColours, true);
+  Compose(widget);
+}
+
+bool HasOwnRules(const QWidget* widget) { return !widget->property(kOwnRules).toMap().isEmpty(); }
+
+void RecomposeSheet(QWidget* widget) { Compose(widget); }
 
 void SetSkinSheet(QWidget* widget, const QString& sheet) {
   widget->setProperty(kSkinSheet, sheet);

@@ -44,5 +44,11 @@ void SetExtraRules(QWidget* widget, const QString& name, const QString& rules);
 // "::item:selected"; an empty value removes it.
 void SetOwnRule(QWidget* widget, const QString& property, const QString& value, const QString& part = {});
 QString OwnRule(const QWidget* widget, const QString& property, const QString& part = {});
+bool HasOwnRules(const QWidget* widget);
+// A widget whose colours mean what they say (a sample of print colours)
+// shows them unchanged at night too.
+void KeepTrueColours(QWidget* widget);
+// Composes the sheet anew, as a change of night mode shows the own colours.
+void RecomposeSheet(QWidget* widget);
 
 }  // namespace tobrina

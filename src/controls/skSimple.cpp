@@ -63,7 +63,8 @@ void TSkButton::paintEvent(QPaintEvent* event) {
 TSkSpeedButton::TSkSpeedButton(QWidget* parent) : QToolButton(parent) {
   setCheckable(false);
   setAutoRaise(true);
-  setFocusPolicy(Qt::NoFocus);
+  // Tab reaches it, a click leaves the focus where the reader had it.
+  setFocusPolicy(Qt::TabFocus);
   setToolButtonStyle(Qt::ToolButtonTextOnly);
   connect(this, &QToolButton::toggled, this, &TSkSpeedButton::UpdateStateHint);
 }
@@ -71,6 +72,15 @@ TSkSpeedButton::TSkSpeedButton(QWidget* parent) : QToolButton(parent) {
 void TSkSpeedButton::setTransparent(bool on) {
   transparent = on;
   update();
+}
+
+// Enter presses a focused button as the space bar does.
+void TSkSpeedButton::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    animateClick();
+    return;
+  }
+  QToolButton::keyPressEvent(event);
 }
 
 void TSkSpeedButton::paintEvent(QPaintEvent* event) {

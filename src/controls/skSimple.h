@@ -65,6 +65,7 @@ class TSkSpeedButton final : public QToolButton, public SkControl {
  protected:
   void nextCheckState() override;
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void releaseGroup();

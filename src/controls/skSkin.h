@@ -5,8 +5,12 @@
 // theme object is its "theme" property, which selectors such as
 // QPushButton[theme="toolbar"] match.
 
+#include <QColor>
+#include <QObject>
 #include <QString>
 #include <vector>
+
+class QWidget;
 
 namespace tobrina {
 
@@ -29,5 +33,30 @@ class TSkSkin final {
 
 // The sheet text of a skin file with its url(...) pictures made readable.
 QString LoadSkinSheet(const QString& name);
+
+// Night mode. A collection ships the night variant of a skin beside it, the
+// same name with "_night" before the extension (skin\tobrina.qss ->
+// skin\tobrina_night.qss); style sheets of pages have their night variants
+// the same way. A skin without a night variant stays as it is. The mode is
+// the user's choice for every collection and lasts across starts.
+QString NightVariant(const QString& name);
+bool NightMode();
+// Stores the mode and shows it in every open window at once.
+void SetNightMode(bool on);
+// Gives a widget the skin file's sheet in the current mode and remembers the
+// file, so that a change of mode re-skins the widget.
+void ApplySkinFile(QWidget* widget, const QString& path);
+// A colour a description names, as the current mode shows it: at night
+// light colours turn dark and dark ones light, keeping their hue.
+QColor ModeColor(const QColor& color);
+
+// Tells the views that draw more than their sheet (pages) of a change of mode.
+class TSkSkinSignals final : public QObject {
+  Q_OBJECT
+ public:
+  static TSkSkinSignals& Instance();
+ signals:
+  void nightModeChanged(bool on);
+};
 
 }  // namespace tobrina

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "controls/skPopMenu.h"
+#include "controls/skSkin.h"
 #include "controls/skSimple.h"
 #include "controls/skTreeView.h"
 #include "html/skHtmlHelpers.h"
@@ -127,6 +128,7 @@ TSkHtml::TSkHtml(QWidget* parent) : QTextBrowser(parent) {
   setFrameShape(QFrame::NoFrame);
   document()->setDocumentMargin(12);  // text never touches the view's edge
   setDefaultBackground(Qt::white);
+  connect(&TSkSkinSignals::Instance(), &TSkSkinSignals::nightModeChanged, this, &TSkHtml::Restyle);
   connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { OpenLink(DecodedUrlText(url)); });
   openPictureWindow = [](const QString& file, const QString& target) { OpenPictureWindow(file, target); };
 }
@@ -149,7 +151,9 @@ void TSkHtml::showHtml(const QString& html) {
   clearHits();
   reportedMissing_.clear();
   replacedImages_.clear();
-  setHtml(NormalizeStyleSheetLinks(html));
+  shownHtml_ = NormalizeStyleSheetLinks(html);
+  usedNightSheet_ = false;
+  setHtml(shownHtml_);
   lastLoadWasText_ = false;
   pageShown_ = false;
 }
@@ -248,16 +252,62 @@ QVariant TSkHtml::loadResource(int type, const QUrl& url) {
   // document would go looking for it on disk by itself.
   QString file = PackName(ExpandPath(CollectionName(name), FolderOf(currentFile_)));
   const bool sheet = type == QTextDocument::StyleSheetResource;
+  if (sheet && NightMode() && !printingDay_) {
+    const QString night = NightVariant(file);
+    if (PackFileExists(night)) {
+      file = night;
+      usedNightSheet_ = true;
+    }
+  }
   const bool fallsBack = sheet || FileExtension(name).toLower() == u".gif";
   if (!PackFileExists(file) && fallsBack) {
     file = ExeFolder() + BareName(NativePath(name));
     // Style sheets and GIFs are read even when missing, so the author hears of them.
     if (!PackFileExists(file)) reportMissing(file);
   }
+  // On a doubled screen a picture drawn at twice the size beside it
+  // ("s1_e1_1@2x.jpg") takes its place, at the same size on the page.
+  if (!sheet && devicePixelRatioF() > 1.0) {
+    const QString extension = FileExtension(file);
+    const QString sharp = file.left(file.size() - extension.size()) + QStringLiteral("@2x") + extension;
+    QByteArray sharpBytes;
+    if (PackFileExists(sharp) && LoadPackFile(sharpBytes, sharp)) {
+      QImage image = QImage::fromData(sharpBytes);
+      if (!image.isNull()) {
+        image.setDevicePixelRatio(2.0);
+        return image;
+      }
+    }
+  }
   QByteArray bytes;
   const bool found = PackFileExists(file) && LoadPackFile(bytes, file);
   if (sheet) return found ? DecodeTextFile(bytes) : QString();
   return found ? QImage::fromData(bytes) : QImage();
+}
+
+void TSkHtml::Restyle() {
+  if (shownHtml_.isEmpty()) return;
+  // The same document again: its sheets are read anew for the mode, and
+  // the marks and the reader's place stay.
+  const int vertical = verticalPosition();
+  const int horizontal = horizontalPosition();
+  usedNightSheet_ = false;
+  setHtml(shownHtml_);
+  if (!hits_.empty()) showHit(currentHit_);
+  setVerticalPosition(vertical);
+  setHorizontalPosition(horizontal);
+}
+
+std::unique_ptr<QTextDocument> TSkHtml::DayDocument() {
+  if (!usedNightSheet_) return nullptr;
+  auto day = std::make_unique<QTextDocument>(this);
+  day->setDefaultFont(document()->defaultFont());
+  day->setDefaultStyleSheet(document()->defaultStyleSheet());
+  day->setDocumentMargin(document()->documentMargin());
+  printingDay_ = true;
+  day->setHtml(shownHtml_);
+  printingDay_ = false;
+  return day;
 }
 
 void TSkHtml::reportMissing(const QString& file) {

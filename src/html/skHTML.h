@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QTextBrowser>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "controls/skControl.h"
@@ -123,6 +124,12 @@ class TSkHtml : public QTextBrowser, public SkControl {
   // Gives the image elements whose id is `id` this picture; false when none has it.
   bool ReplaceImageById(const QString& id, const QImage& image);
 
+  // Shows the document again with the style sheets of the current night mode.
+  void Restyle();
+  // The document shown, parsed anew with its day style sheets when it was
+  // shown with night ones (paper stays white); none when it was not.
+  std::unique_ptr<QTextDocument> DayDocument();
+
   void setDefaultBackground(const QColor& color);
   void setDefaultFontName(const QString& name);
   void setDefaultFontSize(int points);
@@ -175,6 +182,9 @@ class TSkHtml : public QTextBrowser, public SkControl {
   void clearHits();
   void showHit(int index);
   QString currentFile_;
+  QString shownHtml_;
+  bool usedNightSheet_ = false;  // a style sheet of the document shown came in its night variant
+  bool printingDay_ = false;     // style sheets load in their day variants
   std::vector<HistoryEntry> history_;
   int historyIndex_ = -1;
   bool horizontalAllowed_ = true;

@@ -77,7 +77,8 @@ bool TSkHtml::PrintTo(TPageTarget& target, int from, int to) {
     const TPrinterMetrics m = target.Metrics();
     const double scale = SaneScale(printScale);
     const QSizeF page(m.pageWidth * scale, m.pageHeight * scale);
-    const auto layout = PagedLayout(*document(), target.LayoutDevice(), page);
+    const auto day = DayDocument();
+    const auto layout = PagedLayout(day ? *day : *document(), target.LayoutDevice(), page);
     const PageSpan span = ContentPages(*layout);
     const int last = std::min(to, span.count);
     for (int i = std::max(from, 1); i <= last; ++i) {
@@ -122,7 +123,8 @@ int TSkHtml::PrintedPageCount(TvwPrinter& printer) {
   QPrinter& device = printer.Printer();
   const TPrinterMetrics m = MetricsOf(device);
   const double scale = SaneScale(printScale);
-  return ContentPages(*PagedLayout(*document(), device, QSizeF(m.pageWidth * scale, m.pageHeight * scale))).count;
+  const auto day = DayDocument();
+  return ContentPages(*PagedLayout(day ? *day : *document(), device, QSizeF(m.pageWidth * scale, m.pageHeight * scale))).count;
 }
 
 bool TSkHtml::ReplaceImageById(const QString& id, const QImage& image) {

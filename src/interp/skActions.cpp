@@ -246,6 +246,9 @@ void FlashStop(TSkStract& s, const RCommand&, const QString& a1, const QString&,
 void Test(TSkStract&, const RCommand&, const QString& a1, const QString& a2, const RHelpAction&) {
   ShowPlainMessage(a1 + u'*' + a2);
 }
+void SkinToggle(TSkStract&, const RCommand&, const QString&, const QString&, const RHelpAction&) {
+  SetNightMode(!NightMode());
+}
 void Nil(TSkStract&, const RCommand&, const QString&, const QString&, const RHelpAction&) {}
 
 struct CommandEntry {
@@ -320,6 +323,7 @@ const CommandEntry kCommands[] = {
     {"help_id", HelpId},
     {"help", Help},
     {"test", Test},
+    {"skin_toggle", SkinToggle},
     {"nil", Nil},
 };
 

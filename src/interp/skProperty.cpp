@@ -180,7 +180,7 @@ struct PropertyContext {
     const QString file = StarField(value, 2);
     if (stract.skin.Register(file)) {
       if (auto* sk = AsSkControl(object)) sk->skinFile = file;
-      SetSkinSheet(widget, stract.skin.Find(file));
+      ApplySkinFile(widget, file);
     }
   }
   // A bad margin costs only the anchor: the control keeps its bounds and the
@@ -281,7 +281,7 @@ void FormKey(const PropertyContext& c) {
     const QString file = StarField(c.value, 1);
     c.stract.skinName = file;
     if (c.stract.skin.Register(ExeRelativePath(file))) {
-      SetSkinSheet(&w, c.stract.skin.Find(file));
+      ApplySkinFile(&w, ExeRelativePath(file));
       ApplyHintRules(&w);
     }
     const QString theme = StarField(c.value, 2);

@@ -1,11 +1,13 @@
 #include "interp/skUseStract.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 #include "controls/skDiagram.h"
 #include "controls/skGrid.h"
@@ -245,6 +247,53 @@ QWidget* TSkStract::childArea(QObject* container) const {
   return qobject_cast<QWidget*>(container);
 }
 
+namespace {
+
+// Whether a caption says something in words: glyph captions ("◀", "☰")
+// and empty ones leave the naming to the hint.
+bool SaysSomething(const QString& caption) {
+  return std::any_of(caption.cbegin(), caption.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// Screen readers say a control's caption; its hint is the name when the
+// caption is only a picture or a sign, and otherwise the description. A type
+// that shows no hint (a tree) is still named by the hint its section gives.
+void NameForScreenReaders(QWidget* widget, const QString& describedHint) {
+  QString caption;
+  if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    caption = button->text();
+  else if (auto* label = qobject_cast<QLabel*>(widget))
+    caption = label->text();
+  caption.remove(u'&');
+  const QString hint = widget->toolTip().isEmpty() ? describedHint : widget->toolTip();
+  if (SaysSomething(caption)) {
+    widget->setAccessibleName(caption);
+    if (!hint.isEmpty() && hint != caption) widget->setAccessibleDescription(hint);
+  } else if (!hint.isEmpty()) {
+    widget->setAccessibleName(hint);
+  } else if (!caption.isEmpty()) {
+    widget->setAccessibleName(caption);
+  }
+}
+
+// The widget that takes the focus for a control: itself, or the part it
+// hands the focus to; none when Tab cannot reach it.
+QWidget* TabTarget(QWidget* widget) {
+  QWidget* target = widget->focusProxy() ? widget->focusProxy() : widget;
+  return target->focusPolicy() & Qt::TabFocus ? target : nullptr;
+}
+
+}  // namespace
+
+// Tab walks the controls in the order the description creates them.
+void TSkStract::appendToTabOrder(QWidget* widget) {
+  QWidget* target = TabTarget(widget);
+  if (!target) return;
+  if (lastInTabOrder_ && lastInTabOrder_->window() == target->window()) QWidget::setTabOrder(lastInTabOrder_, target);
+  lastInTabOrder_ = target;
+  if (!firstWorkingControl_ && !qobject_cast<TSkSpeedButton*>(widget)) firstWorkingControl_ = target;
+}
+
 QObject* TSkStract::MakeObject(QWidget* container, const QString& name, const QString& typeWord) {
   const QString type = typeWord.toLower();
   if (type == u"form") {
@@ -330,6 +379,10 @@ QObject* TSkStract::MakeObject(QWidget* container, const QString& name, const QS
   if (auto* grid = qobject_cast<TskHtmlGrid*>(object)) {
     grid->setRefresh(true);
     grid->setUpdatesEnabled(true);
+  }
+  if (widget) {
+    NameForScreenReaders(widget, description_->readString(name, u"hint"));
+    appendToTabOrder(widget);
   }
   registerObject(object, info->kind);
   return info->holdsChildren ? object : nullptr;
@@ -472,6 +525,9 @@ void TSkStract::ActivateDescription() {
     showButtonList(window_->shownWhenMaximised, maximised);
     showButtonList(window_->shownWhenNormal, !maximised);
   }
+  // A window opens with the focus in its first working control, so that a
+  // space bar pressed at once never hits a caption or toolbar button.
+  if (firstWorkingControl_ && !window_->focusWidget()) firstWorkingControl_->setFocus(Qt::OtherFocusReason);
 }
 
 void TSkStract::RelayoutPanels() {

@@ -247,10 +247,13 @@ class TSkStract final : public QObject {
   QWidget* childArea(QObject* container) const;
   void route(QObject* object, Kind kind);
   void registerObject(QObject* object, Kind kind);
+  void appendToTabOrder(QWidget* widget);
   void runCommand(const RCommand& command, const QString& a1, const QString& a2, const RHelpAction& record);
   void showButtonList(const QString& list, bool visible);
 
   QPointer<TSkForm> window_;
+  QPointer<QWidget> lastInTabOrder_;  // the control created last that Tab reaches
+  QPointer<QWidget> firstWorkingControl_;  // the first of them that is not a speed button
   QString fileName_;
   std::unique_ptr<TPakIniFile> description_;
   std::array<std::vector<QPointer<QObject>>, kRegistryCount> registries_;

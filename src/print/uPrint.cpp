@@ -250,6 +250,7 @@ void TfrmPrint::CreateCustomControl(QWidget* parent, const QString& name, const 
   SampleLabel->setObjectName(name);
   SampleLabel->setAutoSize(false);
   SampleLabel->setAlignment(Qt::AlignCenter);
+  KeepTrueColours(SampleLabel);
   SetBackgroundColor(SampleLabel, ColorOfWindows(kDefaultPaper));
   if (const QString v = value(u"anchor"); !v.isEmpty()) ApplyAnchor(SampleLabel, v);
   if (const QString v = value(u"caption"); !v.isEmpty()) SampleLabel->SetWideCaption(v);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Real key presses under a Russian keyboard layout: the reader on its own X
 # server, keys sent with xdotool. Ctrl+F opens the search window, Alt+Left
-# goes back through the history, the sample controls window's menu keeps
+# goes back through the history, Ctrl+Shift+N switches to the night skin and
+# back, the sample controls window's menu keeps
 # its marks and its item keys fire.
 # Usage: keys_xvfb_test.sh READER [SHOTS_FOLDER]
 set -uo pipefail
@@ -136,6 +137,13 @@ else
   press "$main" alt+Left
   shot back "$page"
   same first back || fail "Alt+Left under the Russian layout does not go back to the first entry"
+  # Ctrl+Shift+N (the physical N key) turns the night skin on and off again.
+  press "$main" ctrl+shift+57
+  shot night "$page"
+  same back night && fail "Ctrl+Shift+N did not switch to the night skin"
+  press "$main" ctrl+shift+57
+  shot day "$page"
+  same back day || fail "Ctrl+Shift+N again did not bring the day skin back"
 fi
 
 # The sample controls window: its menu keeps the mark of its "check" item
@@ -144,19 +152,21 @@ xdotool mousemove --window "$main" $((mw - 98)) $((mh - 13)) click 1
 away
 if controls=$(wait_window '^Элементы окна'); then
   geometry "$controls"
-  body="${WIDTH}x$((HEIGHT - 60))+$X+$Y" status="$((WIDTH / 2))x20+$X+$((Y + HEIGHT - 25))"
+  # The menu drops below its button; the rest of the window may show the
+  # focus frame of whichever control holds the focus at the moment.
+  menu="320x120+$((X + 230))+$((Y + 71))" status="$((WIDTH / 2))x20+$X+$((Y + HEIGHT - 25))"
   shot status_start "$status"
   open_menu() {
     xdotool mousemove --window "$controls" 300 56 click 1  # the "Меню" speed button
     sleep 0.3
   }
   open_menu
-  shot menu_before "$body"
+  shot menu_before "$menu"
   xdotool key --delay 60 Down Down Return  # the second item
   shot status_second "$status"
   same status_start status_second && fail "the menu's second item did not run its action"
   open_menu
-  shot menu_after "$body"
+  shot menu_after "$menu"
   same menu_before menu_after || fail "choosing an item changed the menu's marks"
   xdotool key Escape
   press "$controls" ctrl+10

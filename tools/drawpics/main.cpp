@@ -6,6 +6,8 @@
 // below and written through our JPEG encoder:
 //   - the figures the entry pages show, one entry of kFigures each, as
 //     STAGE/pics/NAME.jpg ("s2_e1_1" is figure 1 of the entry s2_e1);
+//   - each figure again at twice the size, STAGE/pics/NAME@2x.jpg, which
+//     pages show in its place on a screen scaled by 2;
 //   - beside each figure, STAGE/pics/NAME.cap: the caption its page writes
 //     under it (UTF-8, one line), which the enlarged-picture window shows;
 //   - a few figures again, larger than a screen, as STAGE/pics/NAME_big.jpg
@@ -16,7 +18,12 @@
 //   - the animation of the sample picture window, STAGE/pics/ray.gif: a ray
 //     turning about its end and sweeping an angle, written with giflib;
 //   - the skin's emblem STAGE/skin/emblem.png, which the skin draws for
-//     pictures of the theme object "emblem".
+//     pictures of the theme object "emblem";
+//   - the skins' small pictures that a doubled screen would blur: the moon
+//     and sun of the night button, the arrows of spin and combo boxes, each
+//     also at twice the size as NAME@2x.png, which the style engine picks on
+//     such a screen; the night skin's arrows and the light copies of the day
+//     skin's find and print pictures as NAME_night.png.
 //
 // Before drawing, the program checks that kFigures holds exactly the pictures
 // that the pages under STAGE/pages show, that every picture a page links to
@@ -1380,11 +1387,12 @@ bool WriteRayGif(const QString& path) {
 }
 
 // A protractor over a compass rose, on a transparent ground.
-QImage DrawEmblem() {
-  QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
+QImage DrawEmblem(int scale = 1) {
+  QImage image(96 * scale, 96 * scale, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  p.scale(scale, scale);
   const P o(48, 56);
   p.setPen(QPen(kInk, 2));
   p.setBrush(kFillB);
@@ -1403,6 +1411,104 @@ QImage DrawEmblem() {
   p.setBrush(kInk);
   p.drawEllipse(o, 3.5, 3.5);
   return image;
+}
+
+const QColor kNightInk(0xe6, 0xd2, 0xa8);  // the night skin's pictures
+
+// Skin pictures are drawn on a grid of size x size points at scale pixels
+// a point, so the @2x copy is the same drawing, not an enlargement.
+QImage SkinCanvas(int width, int height, int scale) {
+  QImage image(width * scale, height * scale, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+// A crescent for the caption strip: a disc with a smaller disc cut from its
+// upper right.
+QImage DrawMoon(int scale) {
+  QImage image = SkinCanvas(18, 18, scale);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(scale, scale);
+  QPainterPath disc;
+  disc.addEllipse(QRectF(2, 2, 14, 14));
+  QPainterPath bite;
+  bite.addEllipse(QRectF(6.5, -0.5, 12, 12));
+  p.fillPath(disc.subtracted(bite), QColor(0xfb, 0xf5, 0xe8));  // the caption strip's text colour
+  return image;
+}
+
+// A disc with eight rays.
+QImage DrawSun(int scale) {
+  QImage image = SkinCanvas(18, 18, scale);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(scale, scale);
+  const P o(9, 9);
+  p.setPen(QPen(kNightInk, 1.6, Qt::SolidLine, Qt::RoundCap));
+  for (int i = 0; i < 8; ++i) {
+    const double a = qDegreesToRadians(45.0 * i);
+    p.drawLine(P(o.x() + 5.8 * std::cos(a), o.y() + 5.8 * std::sin(a)), P(o.x() + 8 * std::cos(a), o.y() + 8 * std::sin(a)));
+  }
+  p.setPen(Qt::NoPen);
+  p.setBrush(kNightInk);
+  p.drawEllipse(o, 4, 4);
+  return image;
+}
+
+// The 9 x 5 triangle of spin and combo boxes.
+QImage DrawArrow(bool up, const QColor& color, int scale) {
+  QImage image = SkinCanvas(9, 5, scale);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(scale, scale);
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  const QPolygonF down{P(0.5, 0.5), P(8.5, 0.5), P(4.5, 4.5)};
+  const QPolygonF upward{P(0.5, 4.5), P(8.5, 4.5), P(4.5, 0.5)};
+  p.drawPolygon(up ? upward : down);
+  return image;
+}
+
+// A picture with its coverage kept and its colour replaced.
+QImage Recoloured(const QImage& source, const QColor& color) {
+  QImage image = source.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) line[x] = qRgba(color.red(), color.green(), color.blue(), qAlpha(line[x]));
+  }
+  return image;
+}
+
+// False, with the name of the picture, when one cannot be read or written.
+bool DrawSkinPictures(const QDir& skin, QString* failed) {
+  std::vector<std::pair<QString, QImage>> out;
+  for (int scale : {1, 2}) {
+    const QString suffix = scale == 1 ? QString() : QStringLiteral("@2x");
+    out.emplace_back(QStringLiteral("moon") + suffix, DrawMoon(scale));
+    out.emplace_back(QStringLiteral("sun") + suffix, DrawSun(scale));
+    out.emplace_back(QStringLiteral("arrow_up_night") + suffix, DrawArrow(true, kNightInk, scale));
+    out.emplace_back(QStringLiteral("arrow_down_night") + suffix, DrawArrow(false, kNightInk, scale));
+    if (scale == 2) {
+      out.emplace_back(QStringLiteral("arrow_up@2x"), DrawArrow(true, kInk, scale));
+      out.emplace_back(QStringLiteral("arrow_down@2x"), DrawArrow(false, kInk, scale));
+      out.emplace_back(QStringLiteral("emblem@2x"), DrawEmblem(scale));
+    }
+  }
+  for (const char* name : {"find", "print"}) {
+    const QImage day(skin.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+    if (day.isNull()) {
+      *failed = skin.filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+      return false;
+    }
+    out.emplace_back(QString::fromLatin1(name) + QStringLiteral("_night"), Recoloured(day, kNightInk));
+  }
+  for (const auto& [name, image] : out)
+    if (!image.save(skin.filePath(name + QStringLiteral(".png")), "PNG")) {
+      *failed = skin.filePath(name + QStringLiteral(".png"));
+      return false;
+    }
+  return true;
 }
 
 void Fail(const QString& message) { std::fprintf(stderr, "tobrina-drawpics: %s\n", message.toLocal8Bit().constData()); }
@@ -1442,6 +1548,18 @@ int main(int argc, char** argv) {
       Fail(QStringLiteral("cannot write %1").arg(path));
       return 1;
     }
+    // The same drawing at twice the size, NAME@2x.jpg, for pages on a doubled screen.
+    QImage sharp(kWidth * 2, kHeight * 2, QImage::Format_RGB32);
+    sharp.fill(kPaper);
+    {
+      Canvas canvas(sharp);
+      canvas.figure(QRectF(QPointF(), sharp.size()), figure.draw);
+    }
+    const QString sharpPath = pics.filePath(QString::fromUtf8(figure.name) + QStringLiteral("@2x.jpg"));
+    if (!WriteJpeg(sharp, sharpPath)) {
+      Fail(QStringLiteral("cannot write %1").arg(sharpPath));
+      return 1;
+    }
     // The picture window's strip shows every figure as a thumbnail, pics\small\NAME.jpg.
     const QString thumbnail = pics.filePath(QStringLiteral("small/") + QString::fromUtf8(figure.name) + QStringLiteral(".jpg"));
     if (!pics.mkpath(QStringLiteral("small")) ||
@@ -1473,6 +1591,10 @@ int main(int argc, char** argv) {
   if (const QString emblem = QDir(stage).filePath(QStringLiteral("skin/emblem.png"));
       !QDir(stage).mkpath(QStringLiteral("skin")) || !DrawEmblem().save(emblem, "PNG")) {
     Fail(QStringLiteral("cannot write %1").arg(emblem));
+    return 1;
+  }
+  if (QString failed; !DrawSkinPictures(QDir(QDir(stage).filePath(QStringLiteral("skin"))), &failed)) {
+    Fail(QStringLiteral("cannot write %1").arg(failed));
     return 1;
   }
   if (const QString ray = pics.filePath(QStringLiteral("ray.gif")); !WriteRayGif(ray)) {
