@@ -7,6 +7,7 @@
 #include "flash/swf.h"
 
 using namespace tobrina;
+using namespace tobrina::swf;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));

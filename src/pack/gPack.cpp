@@ -229,7 +229,10 @@ bool LoadPackFile(QByteArray& stream, const QString& name) {
   };
   const int index = PackIndexOf(relative);
   if (index != -1) {
-    if (tooLarge(qint64((*pack.entries)[std::size_t(index)].size))) return false;
+    // An entry running past the end of the pack is damage, which reading it reports.
+    const TData& entry = (*pack.entries)[std::size_t(index)];
+    const bool inside = pack.file && qint64(entry.position) + qint64(entry.size) <= pack.file->size();
+    if (inside && tooLarge(qint64(entry.size))) return false;
     ExtractPackEntry(stream, index);
     return stream.size() == qsizetype((*pack.entries)[std::size_t(index)].size);
   }
