@@ -35,6 +35,8 @@ expected=(
   usr/share/icons/hicolor/scalable/apps/tobrina.svg
   usr/share/man/man1/tobrina.1.gz usr/share/man/ru/man1/tobrina.1.gz
   usr/share/tobrina/sample/interface.dat usr/share/tobrina/sample/lists/angles.txt
+  usr/share/tobrina/sample/films/triangle.swf usr/share/tobrina/sample/films/clip.webm
+  usr/share/tobrina/ruffle/ruffle.js
 )
 for size in 16 22 24 32 48 64 128 256; do expected+=("usr/share/icons/hicolor/${size}x${size}/apps/tobrina.png"); done
 for f in "${expected[@]}"; do [[ -s $root/$f ]] || fail "missing /$f"; done
@@ -54,7 +56,7 @@ zcat "$root/usr/share/man/ru/man1/tobrina.1.gz" | grep -q '^\.SH СИНТАКС�
 man -l "$root/usr/share/man/man1/tobrina.1.gz" 2>&1 >/dev/null | grep . && fail "man complains"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libqt6network6 libjpeg62-turbo libpugixml1v5 qt6-qpa-plugins; do
+for p in libqt6widgets6 libqt6network6 libqt6webenginewidgets6 libqt6multimediawidgets6 libjpeg62-turbo libpugixml1v5 qt6-qpa-plugins; do
   grep -q "$p" <<<"$depends" || fail "Depends lacks $p: $depends"
 done
 
