@@ -180,13 +180,17 @@ void TfrmMain::BuildContentsPage() {
       SectionList, EntryList);
 }
 
-void TfrmMain::ShowContents() {
+void TfrmMain::LeaveEntry() {
   if (EntryShown) rememberReading();
   EntryShown = false;
   CurrentEntryAction.clear();
   CurrentSection = {};
   CurrentEntry = {};
   if (title) title->SetWideCaption(QString());
+}
+
+void TfrmMain::ShowContents() {
+  LeaveEntry();
   if (html) {
     html->LoadLines(ContentsLines);
     html->setVerticalPosition(ContentsPosition);
@@ -239,12 +243,7 @@ bool TfrmMain::OpenAddress(const QString& address) {
   const QString page = SplitToken(anchor, QStringLiteral("#"));
   if (page.isEmpty() || text.contains(u'*') || !PackFileExists(ExeRelativePath(page)))
     return refuse(QStringLiteral("нет такой записи или страницы в коллекции."));
-  if (EntryShown) rememberReading();
-  EntryShown = false;
-  CurrentEntryAction.clear();
-  CurrentSection = {};
-  CurrentEntry = {};
-  if (title) title->SetWideCaption(QString());
+  LeaveEntry();
   if (html) html->LoadFile(ExeRelativePath(text));
   SyncContentsTree();
   UpdateButtons();

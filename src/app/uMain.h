@@ -87,6 +87,8 @@ class TfrmMain final : public TSkForm {
   std::pair<int, int> currentAddress() const;
   void setSpeedButton(const char* name, bool enabled);
   // Notes the open entry and how far it is scrolled, in the user store.
+  // Forgets the entry shown (its place is kept first); the title goes blank.
+  void LeaveEntry();
   void rememberReading();
   QString resumeKeyPath() const;
 
