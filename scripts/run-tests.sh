@@ -28,4 +28,4 @@ export GST_PLUGIN_FEATURE_RANK=alsadeviceprovider:NONE,pulsedeviceprovider:NONE,
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/lsan.supp}
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "${@:2}"  # more ctest options, e.g. -R NAME

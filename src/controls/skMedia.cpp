@@ -5,7 +5,8 @@
 #include <QMouseEvent>
 #include <QUrl>
 #include <QVideoSink>
-#include <QVideoWidget>
+#include <QPainter>
+#include <QVideoFrame>
 
 #include "controls/skSimple.h"
 #include "controls/vcllayout.h"
@@ -14,6 +15,26 @@
 #include "platform/uiservices.h"
 
 namespace tobrina {
+
+TVideoDisplay::TVideoDisplay(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TVideoDisplay::ShowFrame(const QVideoFrame& frame) {
+  picture_ = frame.toImage();
+  update();
+}
+
+// The picture fills the display as far as its proportions allow, on black.
+void TVideoDisplay::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::black);
+  if (picture_.isNull()) return;
+  const QSize size = picture_.size().scaled(this->size(), Qt::KeepAspectRatio);
+  const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(target, picture_);
+}
 
 TSkMedia::TSkMedia(QObject* owner, QWidget* area)
     : QObject(owner), displayArea(area), player_(new QMediaPlayer(this)), audio_(new QAudioOutput(this)) {
@@ -33,7 +54,7 @@ TSkMedia::TSkMedia(QObject* owner, QWidget* area)
     Failed(text);
   });
   if (!area) return;
-  auto* video = new QVideoWidget(area);
+  auto* video = new TVideoDisplay(area);
   display = video;
   display->setAttribute(Qt::WA_TransparentForMouseEvents);
   SetControlBounds(display, ContainerClientRect(area));
@@ -43,12 +64,16 @@ TSkMedia::TSkMedia(QObject* owner, QWidget* area)
   // the display: either may then go first when the window is torn down.
   auto* sink = new QVideoSink(this);
   player_->setVideoSink(sink);
-  connect(sink, &QVideoSink::videoFrameChanged, video->videoSink(), &QVideoSink::setVideoFrame);
+  connect(sink, &QVideoSink::videoFrameChanged, video, &TVideoDisplay::ShowFrame);
 }
 
 TSkMedia::~TSkMedia() {
   timer_.stop();
   player_->stop();
+  // Without a source the player takes its pipeline down now, while the
+  // sinks it feeds still exist.
+  player_->setSource(QUrl());
+  player_->setVideoOutput(nullptr);
   delete display;
 }
 

@@ -4,6 +4,7 @@
 // coupled to a track bar. Positions and lengths are in milliseconds.
 
 #include <QObject>
+#include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -15,9 +16,27 @@
 class QAudioOutput;
 class QMediaPlayer;
 
+class QVideoFrame;
+
 namespace tobrina {
 
 class TSkTrackBar;
+
+// Shows the player's pictures, drawn by us so that a screenshot of the
+// window holds them and no native window is made for the video.
+class TVideoDisplay final : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TVideoDisplay(QWidget* parent);
+  void ShowFrame(const QVideoFrame& frame);
+  const QImage& picture() const { return picture_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QImage picture_;
+};
 
 // Not drawn itself: the player shows its picture on the display, a video
 // widget inside the described container that fills it unless the
@@ -52,7 +71,7 @@ class TSkMedia final : public QObject, public SkControl {
   QMediaPlayer* player() const { return player_; }
 
   QPointer<QWidget> displayArea;  // the described container
-  QPointer<QWidget> display;  // a QVideoWidget
+  QPointer<QWidget> display;  // a TVideoDisplay
 
  signals:
   void OnAction(const tobrina::RHelpAction& action);

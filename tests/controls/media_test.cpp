@@ -64,6 +64,12 @@ TEST_F(Media, LoadingPlaysTheClipAndTheBarFollowsIt) {
   ASSERT_TRUE(Eventually([&] { return bar().value() >= 900; })) << "the 300 ms timer moves the bar on";
   EXPECT_LE(bar().value(), m.position());
   EXPECT_TRUE(ui->messages.empty()) << ui->texts().join(u'|').toStdString();
+  // The picture is drawn by the display itself, so a grab of the window holds it.
+  const QImage shown = m.display->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+  bool ball = false;  // the clip is a white ball on black
+  for (int y = 0; y < shown.height() && !ball; ++y)
+    for (int x = 0; x < shown.width() && !ball; ++x) ball = shown.pixelColor(x, y).value() > 200;
+  EXPECT_TRUE(ball);
 }
 
 TEST_F(Media, StopRewindsAndPlayGoesOn) {
