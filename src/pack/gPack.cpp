@@ -237,8 +237,9 @@ bool LoadPackFile(QByteArray& stream, const QString& name) {
     return stream.size() == qsizetype((*pack.entries)[std::size_t(index)].size);
   }
   if (DiskFileExists(name)) diskPath = name;
-  if (const QString found = FindDiskFile(diskPath); !found.isEmpty() && tooLarge(QFileInfo(found).size())) return false;
-  if (auto bytes = ReadDiskFile(diskPath)) {
+  const QString found = FindDiskFile(diskPath);
+  if (!found.isEmpty() && tooLarge(QFileInfo(found).size())) return false;
+  if (auto bytes = found.isEmpty() ? std::nullopt : ReadDiskFile(found)) {
     stream = std::move(*bytes);
     return true;
   }
