@@ -106,7 +106,7 @@ const QString kItemTemplate = QStringLiteral("work\\item.html");
 namespace {
 // Sections hold entries and entries their fields; a catalogue nested far
 // deeper was not written for this reader.
-bool TooDeep(const pugi::xml_document& document) {
+bool TooDeep(pugi::xml_document& document) {
   struct Walker final : pugi::xml_tree_walker {
     bool deep = false;
     bool for_each(pugi::xml_node&) override {
@@ -114,7 +114,7 @@ bool TooDeep(const pugi::xml_document& document) {
       return !deep;
     }
   } walker;
-  const_cast<pugi::xml_document&>(document).traverse(walker);
+  document.traverse(walker);
   return walker.deep;
 }
 }  // namespace

@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "controls/skPanel.h"
-#include "platform/uiservices.h"
 #include "controls/skSimple.h"
 #include "pack/gPack.h"
+#include "platform/uiservices.h"
 
 namespace tobrina {
 
