@@ -51,10 +51,12 @@ log=${FUZZ_REPORT:-$build/fuzz-report.txt}  # two runs side by side keep two rep
 failed=()
 for target in "${targets[@]}"; do
   echo "== $target for ${seconds}s" | tee -a "$log"
-  "$build/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$build/$target-" -print_final_stats=1 "$corpus/$target" 2>&1 |
-    tee "$build/$target.log" | grep -E '^(stat::|#[0-9]+[[:space:]]+DONE|==[0-9]+==ERROR|SUMMARY)' | tee -a "$log"
-  [[ ${PIPESTATUS[0]} -eq 0 ]] || { echo "$target failed: see $build/$target.log" | tee -a "$log" >&2; failed+=("$target"); }
+  if ! "$build/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$build/$target-" -print_final_stats=1 "$corpus/$target" 2>&1 |
+      tee "$build/$target.log" | grep -E '^(stat::|#[0-9]+[[:space:]]+DONE|==[0-9]+==ERROR|SUMMARY)' | tee -a "$log"; then
+    echo "$target failed: see $build/$target.log" | tee -a "$log" >&2
+    failed+=("$target")
+  fi
 done
 echo "Figures: $log"
 # Every target runs its time even when one finds something, so that a long

@@ -9,6 +9,7 @@
 #include "html/skHTML.h"
 #include "html/skHtmlHelpers.h"
 #include "platform/convert.h"
+#include "platform/uiservices.h"
 
 namespace tobrina {
 
@@ -121,11 +122,19 @@ QColor TSkGrid::cellColor(int row, int column) const {
   return stripe % 2 == 0 ? colorEven : colorOdd;
 }
 
-void TSkGrid::LoadGridLines(const QStringList& lines) {
-  if (lines.isEmpty()) return;
+QString GridTooLargeMessage(const QString& fileName) {
+  return QStringLiteral("В таблице %1 больше %2 строк или столбцов либо больше %3 ячеек: она не загружена.")
+      .arg(fileName)
+      .arg(kMaxGridSide)
+      .arg(kMaxGridCells);
+}
+
+bool TSkGrid::LoadGridLines(const QStringList& lines) {
+  if (lines.isEmpty()) return true;
   const QStringList size = lines[0].split(u'#');
   const int rows = SizePart(size, 0), columns = SizePart(size, 1);
-  if (rows < 0 || columns < 0 || lines.size() - 1 < qint64(rows) * columns) return;
+  if (!GridSizeAllowed(rows, columns)) return false;
+  if (rows < 0 || columns < 0 || lines.size() - 1 < qint64(rows) * columns) return true;
   clearContents();
   setRowCount(rows);
   setColumnCount(columns);
@@ -133,9 +142,12 @@ void TSkGrid::LoadGridLines(const QStringList& lines) {
     for (int c = 0; c < columns; ++c) setCellText(r, c, lines[1 + r * columns + c]);
   if (widthFixedSet_) setWidthFixed(widthFixed_);
   FitRowHeights();
+  return true;
 }
 
-void TSkGrid::LoadGridFile(const QString& fileName) { LoadGridLines(ReadItemFile(fileName)); }
+void TSkGrid::LoadGridFile(const QString& fileName) {
+  if (!LoadGridLines(ReadItemFile(fileName))) ShowPlainMessage(GridTooLargeMessage(fileName));
+}
 
 QStringList TSkGrid::PrintLines() const {
   QStringList lines;

@@ -7,6 +7,16 @@
 
 namespace tobrina {
 
+// A grid's size, from a file or a description: generous for any table a
+// reader can look at, and far below what would exhaust memory.
+inline constexpr int kMaxGridSide = 10'000;
+inline constexpr int kMaxGridCells = 1'000'000;
+inline bool GridSizeAllowed(int rows, int columns) {
+  return rows <= kMaxGridSide && columns <= kMaxGridSide && qint64(rows) * columns <= kMaxGridCells;
+}
+// The message for a grid file past those limits.
+QString GridTooLargeMessage(const QString& fileName);
+
 // A striped string grid. Row 0 and column 0 are fixed (headers); the
 // first column and every cell of the first row take the fixed colour.
 class TSkGrid final : public QTableWidget, public SkControl {
@@ -35,8 +45,9 @@ class TSkGrid final : public QTableWidget, public SkControl {
   QColor cellColor(int row, int column) const;
 
   // "rows#columns", then the cells in row-major order one a line. Too few
-  // lines change nothing; a size that is not a number throws.
-  void LoadGridLines(const QStringList& lines);
+  // lines change nothing; a size that is not a number throws. False, with
+  // nothing changed, for a size past the grid limits.
+  bool LoadGridLines(const QStringList& lines);
   void LoadGridFile(const QString& fileName);
   void FitRowHeights();
 

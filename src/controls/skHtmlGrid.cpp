@@ -2,22 +2,27 @@
 
 #include <algorithm>
 
+#include "controls/skGrid.h"
 #include "pack/gPack.h"
 #include "platform/codepage.h"
 #include "platform/convert.h"
+#include "platform/uiservices.h"
 
 namespace tobrina {
 
 // --- TGridHtml -------------------------------------------------------------
 
+// A size set by a description is held within the grid limits.
 void TGridHtml::SetRowCount(int count) {
-  rowCount_ = std::max(count, 0);
+  const int most = columnCount_ > 0 ? std::min(kMaxGridSide, kMaxGridCells / columnCount_) : kMaxGridSide;
+  rowCount_ = std::clamp(count, 0, most);
   const QStringList blankRow(columnCount_, QStringLiteral(" "));
   rows_.resize(std::size_t(rowCount_), blankRow);
 }
 
 void TGridHtml::SetColumnCount(int count) {
-  columnCount_ = std::max(count, 0);
+  const int most = rowCount_ > 0 ? std::min(kMaxGridSide, kMaxGridCells / rowCount_) : kMaxGridSide;
+  columnCount_ = std::clamp(count, 0, most);
   for (QStringList& row : rows_) {
     if (row.size() > columnCount_) row.resize(columnCount_);
     while (row.size() < columnCount_) row.append(QStringLiteral(" "));
@@ -36,24 +41,27 @@ int SizePart(const QString& text) { return text.isEmpty() ? 0 : ParseInt(text); 
 
 }  // namespace
 
-void TGridHtml::LoadGridLines(const QStringList& lines) {
-  if (lines.isEmpty()) return;
+bool TGridHtml::LoadGridLines(const QStringList& lines) {
+  if (lines.isEmpty()) return true;
   const QStringList size = lines.first().split(u'#');
   const int rows = SizePart(size.value(0));
   const int columns = SizePart(size.value(1));
-  if (qint64(lines.size()) - 1 < qint64(std::max(rows, 0)) * std::max(columns, 0)) return;
-  SetRowCount(rows);
+  if (!GridSizeAllowed(rows, columns)) return false;
+  if (qint64(lines.size()) - 1 < qint64(std::max(rows, 0)) * std::max(columns, 0)) return true;
+  SetRowCount(0);  // so that the columns are not held to the old rows' limit
   SetColumnCount(columns);
+  SetRowCount(rows);
   ClearCells();
   int line = 1;
   for (QStringList& row : rows_)
     for (QString& text : row) text = lines[line++];
+  return true;
 }
 
-void TGridHtml::LoadGridStream(QIODevice& stream) {
+bool TGridHtml::LoadGridStream(QIODevice& stream) {
   QStringList lines = NormalizeLineBreaks(DecodeTextFile(stream.readAll())).split(QStringLiteral("\r\n"));
   lines.removeLast();  // the break after the last line
-  LoadGridLines(lines);
+  return LoadGridLines(lines);
 }
 
 namespace {
@@ -115,7 +123,7 @@ void TskHtmlGrid::setRefresh(bool on) {
 
 void TskHtmlGrid::LoadGridFile(const QString& name) {
   const std::unique_ptr<TPack> stream = OpenPackStream(name);
-  grid_->LoadGridStream(*stream);
+  if (!grid_->LoadGridStream(*stream)) ShowPlainMessage(GridTooLargeMessage(name));
   RefreshGrid();
 }
 

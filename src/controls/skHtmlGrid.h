@@ -39,9 +39,10 @@ class TGridHtml final {
 
   // The grid file: "rows#columns", then one cell a line in row-major order.
   // A file with fewer cell lines than its size changes nothing. Throws
-  // ConversionError when a size is not a number.
-  void LoadGridLines(const QStringList& lines);
-  void LoadGridStream(QIODevice& stream);
+  // ConversionError when a size is not a number. False, with nothing
+  // changed, for a size past the grid limits.
+  bool LoadGridLines(const QStringList& lines);
+  bool LoadGridStream(QIODevice& stream);
 
   const QStringList& BuildTable();
   const QStringList& output() const { return output_; }

@@ -5,6 +5,8 @@
 #include <QImage>
 
 #include "app/catalogue.h"
+#include "controls/skGrid.h"
+#include "controls/skHtmlGrid.h"
 #include "controls/skTreeView.h"
 #include "interp/interp_support.h"
 #include "pack/gPack.h"
@@ -92,6 +94,35 @@ TEST_F(Limits, DescriptionSectionsPastTheLimitAreNotBuilt) {
   build(text, "struct_big.txt");
   EXPECT_EQ(names(Kind::PopMenu).size(), kMaxDescriptionSections - 1);  // the form is one of them
   EXPECT_TRUE(said("struct_big.txt"));
+}
+
+// A size line with one part 0 needs no cell lines, so only the limit stops
+// it from making millions of rows; a description's size is held within it.
+TEST_F(Limits, GridClaimingHugeSizeIsRefusedWithNothingChanged) {
+  QWidget host;
+  TSkGrid grid(&host);
+  TskHtmlGrid htmlGrid(&host);
+  temp.write("small.txt", "1#1\r\nold\r\n");
+  grid.LoadGridFile("small.txt");
+  htmlGrid.LoadGridFile("small.txt");
+  for (const char* size : {"55551080", "0#99999999", "20000#0", "2000#2000"}) {
+    SCOPED_TRACE(size);
+    ui->messages.clear();
+    temp.write("huge.txt", QByteArray(size) + "\r\n");
+    grid.LoadGridFile("huge.txt");
+    EXPECT_EQ(grid.rowCount() * 10 + grid.columnCount(), 11);
+    EXPECT_EQ(grid.cellText(0, 0), "old");
+    EXPECT_TRUE(said("huge.txt"));
+    ui->messages.clear();
+    htmlGrid.LoadGridFile("huge.txt");
+    EXPECT_EQ(htmlGrid.grid().cell(0, 0), "old");
+    EXPECT_TRUE(said("huge.txt"));
+  }
+  TGridHtml described;
+  described.SetColumnCount(100000000);
+  described.SetRowCount(100000000);
+  EXPECT_EQ(described.columnCount(), kMaxGridSide);
+  EXPECT_EQ(described.rowCount(), kMaxGridCells / kMaxGridSide);
 }
 
 // A picture whose header claims more pixels than any screen shows is refused
