@@ -189,7 +189,7 @@ TSkTree::TSkTree(QWidget* parent) : QTreeWidget(parent) {
     return ItemLook{colorSelect.isValid() ? colorSelect : palette().color(QPalette::Active, QPalette::Highlight),
                     fontSelect.color, fontSelect.font, QColor()};
   }));
-  connect(this, &QTreeWidget::itemSelectionChanged, this, &TSkTree::selectionChanged);
+  connect(this, &QTreeWidget::itemSelectionChanged, this, &TSkTree::onSelectionChanged);
   connect(this, &QTreeWidget::itemExpanded, this, &TSkTree::updateButtons);
   connect(this, &QTreeWidget::itemCollapsed, this, &TSkTree::updateButtons);
 }
@@ -307,7 +307,7 @@ QString TSkTree::HistoryCaption(int position) const {
   return position < 0 || position >= historyCount() ? QString() : history_[std::size_t(position)].caption;
 }
 
-void TSkTree::selectionChanged() {
+void TSkTree::onSelectionChanged() {
   if (recording_) {
     historyPosition_ = 0;
     // Going back never cuts the history: a new selection is just the newest.

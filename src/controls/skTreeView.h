@@ -95,7 +95,7 @@ class TSkTree final : public QTreeWidget, public SkControl {
     QPersistentModelIndex node;  // goes invalid when the node is deleted
     QString caption;
   };
-  void selectionChanged();
+  void onSelectionChanged();
   void updateButtons();
   void setPicture(QTreeWidgetItem* node, int index);
 
