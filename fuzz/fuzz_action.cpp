@@ -6,7 +6,6 @@
 using namespace tobrina;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::Folder();
   fuzz::FreshUi();
   const QString action = QString::fromUtf8(fuzz::Bytes(data, size));
   const TSkCommand parsed(action);

@@ -7,7 +7,6 @@
 using namespace tobrina;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::Folder();
   fuzz::FreshUi();
   fuzz::WriteInput(QStringLiteral("pic.cap"), fuzz::Bytes(data, size));
   fuzz::WriteInput(QStringLiteral("pic.jpg"), fuzz::Bytes(data, size));

@@ -7,7 +7,6 @@
 using namespace tobrina;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::Folder();
   fuzz::FreshUi();
   QByteArray description(fuzz::kFixedWindow);
   description += '\n';

@@ -11,7 +11,6 @@
 using namespace tobrina;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::Folder();
   fuzz::FreshUi();
   fuzz::WriteInput(QStringLiteral("grid.txt"), fuzz::Bytes(data, size));
   QWidget host;

@@ -12,7 +12,6 @@
 using namespace tobrina;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::Folder();
   fuzz::FreshUi();
   const QByteArrayView view = fuzz::Bytes(data, size);
   QString error;

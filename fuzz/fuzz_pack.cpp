@@ -7,7 +7,6 @@
 using namespace tobrina;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::Folder();
   fuzz::FreshUi();
   const QString path = fuzz::WriteInput(QStringLiteral("input.dat"), fuzz::Bytes(data, size));
   if (OpenPack(path) && PackState().entries) {

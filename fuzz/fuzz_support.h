@@ -51,8 +51,10 @@ inline const QString& Folder() {
   return folder;
 }
 
-// Messages of the last input are of no interest to the next.
+// Every input starts here: the process's set-up on the first, and no
+// messages left from the last input.
 inline ScriptedUi& FreshUi() {
+  Folder();
   auto& ui = static_cast<ScriptedUi&>(Ui());
   ui.clear();
   return ui;

@@ -554,8 +554,11 @@ void TSkTreeEx::keyPressEvent(QKeyEvent* event) {
   if (event->modifiers() & Qt::AltModifier) return event->ignore();
   // Space toggles the mark through the interpreter's key handler only; the
   // view's own toggle would undo it.
-  if (event->key() != Qt::Key_Space) QTreeWidget::keyPressEvent(event);
-  else event->accept();
+  if (event->key() != Qt::Key_Space) {
+    QTreeWidget::keyPressEvent(event);
+  } else {
+    event->accept();
+  }
   emit keyPressed(event->key(), event->modifiers());
 }
 
