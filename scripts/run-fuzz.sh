@@ -45,6 +45,7 @@ for target in "${targets[@]}"; do
 done
 
 export QT_QPA_PLATFORM=offscreen
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tobrina-no-session-bus  # no D-Bus launcher forked (see run-tests.sh)
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/scripts/lsan.supp}
 log=${FUZZ_REPORT:-$build/fuzz-report.txt}  # two runs side by side keep two reports
 : > "$log"

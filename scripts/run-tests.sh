@@ -24,6 +24,10 @@ export DISPLAY=":$(head -n1 "$scratch/display")"
 export QT_QPA_PLATFORM=offscreen TOBRINA_EXPECT_PRINTER=1
 # Clips play silently: no sound server, no GStreamer sound device or sink.
 export PULSE_SERVER=unix:/nonexistent/tobrina-no-sound
+# No session bus: left unset, D-Bus would fork a launcher from inside a test
+# process, and a fork of a threaded process under the sanitizers can hang on
+# the allocator's lock for good. Nothing here needs the user's desktop bus.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tobrina-no-session-bus
 export GST_PLUGIN_FEATURE_RANK=alsadeviceprovider:NONE,pulsedeviceprovider:NONE,pipewiredeviceprovider:NONE,alsasink:NONE,pulsesink:NONE,pipewiresink:NONE,jackaudiosink:NONE,osssink:NONE,oss4sink:NONE
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
