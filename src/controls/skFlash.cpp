@@ -16,6 +16,7 @@
 #include "flash/rufflepage.h"
 #include "pack/gSystem.h"
 #include "platform/disk.h"
+#include "platform/leakcheck.h"
 #include "platform/uiservices.h"
 #include "platform/userstore.h"
 
@@ -55,6 +56,7 @@ TSkFlash::~TSkFlash() {
 
 void TSkFlash::EnsureView() {
   if (view_) return;
+  SkipLeakCheckAtExit();
   auto* page = new FlashWebPage(FlashProfile(), this);
   page->setBackgroundColor(Qt::transparent);
   // Menu off: the film's context menu stays closed.

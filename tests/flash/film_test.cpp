@@ -10,11 +10,6 @@
 #include "flash/swf.h"
 #include "interp/interp_support.h"
 
-// The leak check is off for these tests (see tests/CMakeLists.txt), yet a
-// check has been seen to start at exit and crash stopping Chromium's threads
-// as they wind down. This tells LeakSanitizer, however it is reached, not to.
-extern "C" int __lsan_is_turned_off() { return 1; }
-
 namespace tobrina::test {
 namespace {
 
