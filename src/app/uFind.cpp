@@ -40,6 +40,7 @@ TFrmFind::TFrmFind(TfrmMain* main) : TSkForm(main), main_(main) {
     connect(searchBox, &QComboBox::editTextChanged, this, &TFrmFind::SearchAsYouType);
   }
   if (resultList) connect(resultList, &QListWidget::itemDoubleClicked, this, [this] { close(); });
+  interpreter_->RunLoadAction();
 }
 
 TFrmFind::~TFrmFind() {

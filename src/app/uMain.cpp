@@ -83,6 +83,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TSkForm(parent) {
   LoadCatalogue();
   BuildContentsPage();
   ShowContents();
+  interpreter_->RunLoadAction();
 }
 
 TfrmMain::~TfrmMain() {

@@ -123,6 +123,7 @@ std::unique_ptr<TSkStract> TSkStract::ForWindow(TSkForm* window, const QString& 
                                                 std::function<void(const RHelpAction&)> onAction) {
   auto interpreter = std::make_unique<TSkStract>(window, fileName);
   interpreter->OnWindowAction = std::move(onAction);
+  interpreter->holdLoadAction = true;
   interpreter->OnUnknownObject = [](QWidget*, const QString& name, const QStringList&, const QString&) {
     ShowPlainMessage(QStringLiteral("Неизвестный контрол:") + name);
   };
@@ -206,7 +207,7 @@ void TSkStract::LoadDescription() {
   pending_.clear();
   childrenOf_.clear();
 
-  RunActionText(window_->loadAction);
+  if (!holdLoadAction) RunLoadAction();
   ReadFavorite();
   if (splashClosesItself)
     CloseSplash();
@@ -219,6 +220,10 @@ void TSkStract::LoadDescription() {
       ReportError(QStringLiteral("RestorePosition: ") + e.text());
     }
   }
+}
+
+void TSkStract::RunLoadAction() {
+  if (window_) RunActionText(window_->loadAction);
 }
 
 void TSkStract::createPending(QWidget* container, Pending& line) {

@@ -89,12 +89,17 @@ class TSkStract final : public QObject {
 
   // The interpreter of an application window: built from the file, the
   // window's own action words going to onAction, an object of unknown type
-  // reported as "Неизвестный контрол:" and its name.
+  // reported as "Неизвестный контрол:" and its name. The form's own action
+  // is held: the window runs RunLoadAction once its own parts exist.
   static std::unique_ptr<TSkStract> ForWindow(TSkForm* window, const QString& fileName,
                                               std::function<void(const RHelpAction&)> onAction);
 
-  // Building.
+  // Building. The form's "action" runs at the end of LoadDescription, unless
+  // holdLoadAction is set: a window whose words reach its own members sets
+  // it and runs the action itself at the end of its construction.
   void LoadDescription();
+  void RunLoadAction();
+  bool holdLoadAction = false;
   void ActivateDescription();
   QObject* MakeObject(QWidget* container, const QString& name, const QString& type);
   void SetProperty(QObject* object, const QString& section, const QString& type);

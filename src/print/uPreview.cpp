@@ -302,6 +302,7 @@ TfrmPreviewForm::TfrmPreviewForm(QWidget* owner, TSkHtml& view, const TPrinterMe
   interpreter_->OnUnknownObject = [](QWidget*, const QString& name, const QStringList&, const QString&) {
     ShowPlainMessage(QStringLiteral("Неизвестный контрол:") + name);
   };
+  interpreter_->holdLoadAction = true;
   interpreter_->LoadDescription();
 
   scrollBox_ = interpreter_->GetScrollBox(QStringLiteral("ScrollBox"));
@@ -332,6 +333,7 @@ TfrmPreviewForm::TfrmPreviewForm(QWidget* owner, TSkHtml& view, const TPrinterMe
   SetPage(0);
   UpdatePageButtons();
   ShowPrintZoom();
+  interpreter_->RunLoadAction();
 }
 
 TfrmPreviewForm::~TfrmPreviewForm() {

@@ -166,6 +166,7 @@ TfrmPrint::TfrmPrint(QWidget* owner, const std::vector<pugi::xml_node>& entries,
   interpreter_->OnWindowAction = [this](const RHelpAction& r) { PrintWindowAction(r); };
   interpreter_->OnUnknownObject = [this](QWidget* parent, const QString& name, const QStringList& lines,
                                          const QString& type) { CreateCustomControl(parent, name, lines, type); };
+  interpreter_->holdLoadAction = true;
   interpreter_->LoadDescription();
   interpreter_->ActivateDescription();
 
@@ -177,6 +178,7 @@ TfrmPrint::TfrmPrint(QWidget* owner, const std::vector<pugi::xml_node>& entries,
     connect(list, &TSkListBox::clickedItem, this, [this] { ShowSample(); });
   }
   sampleView = s.GetHtml(QStringLiteral("html"));
+  interpreter_->RunLoadAction();
 }
 
 TfrmPrint::~TfrmPrint() {

@@ -43,6 +43,7 @@ TfrmViewPic::TfrmViewPic(QWidget* owner) : TSkForm(owner) {
     interpreter_->OnUnknownObject = [](QWidget*, const QString& name, const QStringList&, const QString&) {
       ShowPlainMessage(QStringLiteral("Неизвестный контрол:") + name);
     };
+    interpreter_->holdLoadAction = true;
     interpreter_->LoadDescription();
     view_ = interpreter_->GetHtml(QStringLiteral("html"));
     // A frameless skin shows the caption in its own strip, when it has one.
@@ -63,6 +64,7 @@ TfrmViewPic::TfrmViewPic(QWidget* owner) : TSkForm(owner) {
       if (captionLabel_) captionLabel_->SetWideCaption(title);
     });
   }
+  if (interpreter_) interpreter_->RunLoadAction();
 }
 
 TfrmViewPic::~TfrmViewPic() { interpreter_.reset(); }
@@ -130,6 +132,7 @@ void TfrmViewPic::ViewPicAction(const RHelpAction& record) {
   const TSkCommand parsed(record.Action);
   if (parsed.count() == 0) return;
   const QString& word = parsed.commands().front().Word;
+  if (resolved_.isEmpty() && (word == u"save_as" || word == u"wallpaper")) return;  // no picture shown yet
   if (word == u"save_as")
     SavePictureAs();
   else if (word == u"wallpaper")
