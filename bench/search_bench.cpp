@@ -22,6 +22,7 @@
 #include "interp/skUseStract.h"
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
+#include "pack/packwriter.h"
 #include "platform/codepage.h"
 #include "search/ftindex.h"
 
@@ -147,6 +148,80 @@ void BM_BuildIndex(benchmark::State& state) {
   ClosePack();
 }
 
+// An index as large as the real one of 10,000 pages in which every trigram's
+// list reads the same bytes: 200,000 pages, 300,000 trigrams, one list. A
+// reader that checked each list on its own would decode 6e10 numbers.
+QByteArray HostileIndex() {
+  constexpr quint32 kPages = 200000, kGrams = 300000;
+  QByteArray out("TFX1");
+  auto put = [&out](quint64 v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.append(char((v >> (8 * i)) & 0xFF));
+  };
+  put(0, 4);
+  put(0, 8);
+  put(kPages, 4);
+  for (quint32 p = 0; p < kPages; ++p) {
+    const QByteArray name = "pages\\h" + QByteArray::number(p) + ".html";
+    put(quint64(name.size()), 2);
+    out.append(name);
+    put(100, 4);
+    put(p, 8);
+  }
+  put(kGrams, 4);
+  for (quint32 g = 0; g < kGrams; ++g) {
+    put(0x10000 + g, 6);
+    put(0, 4);
+    put(kPages, 4);
+  }
+  QByteArray postings(1, '\0');
+  postings.append(QByteArray(kPages - 1, '\1'));
+  put(quint64(postings.size()), 4);
+  return out + postings;
+}
+
+// The first search of a collection whose pack carries the hostile index: it
+// must cost about what the scan costs (BM_FullTextSearch), the index read once.
+void BM_HostileIndexFirstSearch(benchmark::State& state) {
+  const SearchCollection& c = Collection();
+  const QString folder = Scratch().filePath(QStringLiteral("hostile"));
+  static const bool written = [&] {
+    QDir().mkpath(folder);
+    OpenPack(c.files.folder + QStringLiteral("/interface.dat"));
+    PackWriter writer(folder + QStringLiteral("/interface.dat"));
+    for (int i = 0; i < int(PackState().entries->size()); ++i) {
+      const TData& e = (*PackState().entries)[std::size_t(i)];
+      if (e.name == kFullTextIndexName) continue;
+      QByteArray bytes;
+      ExtractPackEntry(bytes, i);
+      writer.add(e.name, bytes, false);
+    }
+    writer.add(kFullTextIndexName, HostileIndex(), false);
+    ClosePack();
+    return writer.finish().isEmpty();
+  }();
+  if (!written) {
+    state.SkipWithError("could not write the pack");
+    return;
+  }
+  SetExeFolderOverride(folder);
+  int found = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto window = std::make_unique<TfrmMain>();  // a new start: the index is read again
+    TFrmFind& find = *window->findWindow();
+    find.searchText = Word(state).toLower();
+    state.ResumeTiming();
+    find.SearchFullText();
+    state.PauseTiming();
+    found = int(find.found.size());
+    window.reset();
+    ClosePack();
+    state.ResumeTiming();
+  }
+  state.counters["index_bytes"] = double(HostileIndex().size());
+  Report(state, c, found);
+}
+
 // windows-1251 folded to lower case: Latin, Cyrillic and Ё.
 std::array<unsigned char, 256> FoldTable() {
   std::array<unsigned char, 256> fold{};
@@ -205,6 +280,7 @@ void BM_Ripgrep(benchmark::State& state) {
 
 BENCHMARK(BM_FullTextSearch)->ArgsProduct({{0, 1}, {kEntries}})->ArgNames({"absent", "entries"})->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_IndexedSearch)->ArgsProduct({{0, 1}, {kEntries}})->ArgNames({"absent", "entries"})->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_HostileIndexFirstSearch)->DenseRange(0, 1)->ArgName("absent")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildIndex)->Arg(kEntries)->ArgName("entries")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_FloorPlainSearch)->DenseRange(0, 1)->ArgName("absent")->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_Ripgrep)->DenseRange(0, 1)->ArgName("absent")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);

@@ -232,10 +232,13 @@ std::unique_ptr<TFullTextIndex> TFullTextIndex::Parse(const QByteArray& data) {
   x.postingsStart_ = r.pos();
   if (!r.ok() || !r.take(blobSize) || !r.atEnd()) return {};
   // Every list is checked here, so a search decodes without second thoughts.
+  // The lists lie end to end in key order, each where the one before ended,
+  // so the check reads every byte once: lists sharing bytes would make a
+  // small index cost as much as a huge one.
   const qsizetype blobEnd = x.postingsStart_ + blobSize;
+  Reader p(x.data_, x.postingsStart_, blobEnd);
   for (const Gram& g : x.grams_) {
-    if (g.offset > blobSize || g.count == 0) return {};
-    Reader p(x.data_, x.postingsStart_ + g.offset, blobEnd);
+    if (x.postingsStart_ + qsizetype(g.offset) != p.pos() || g.count == 0 || g.count > pageCount) return {};
     quint64 n = 0;
     for (quint32 k = 0; k < g.count; ++k) {
       const quint32 gap = p.varint();
@@ -243,6 +246,7 @@ std::unique_ptr<TFullTextIndex> TFullTextIndex::Parse(const QByteArray& data) {
       if (!p.ok() || (k > 0 && gap == 0) || n >= pageCount) return {};
     }
   }
+  if (!p.atEnd()) return {};
   return index;
 }
 
@@ -328,16 +332,25 @@ bool EntryMatches(int entry, quint32 size, quint64 hash) {
 std::unique_ptr<TFullTextIndex> ReadCheckedIndex() {
   const TDatPack& pack = PackState();
   const int entry = IndexEntry(pack);
-  if (entry < 0) return {};
+  if (entry < 0 || (*pack.entries)[std::size_t(entry)].size > kMaxFullTextIndexBytes) return {};
   QByteArray bytes;
   ExtractPackEntry(bytes, entry);
   ++State().reads;
   std::unique_ptr<TFullTextIndex> index = TFullTextIndex::Parse(bytes);
-  if (!index) return {};
+  if (!index || index->pages().size() > pack.entries->size()) return {};
+  // The cheap checks first: the catalogue and every page's size from the
+  // pack's directory; only then is each page read and hashed.
   if (!EntryMatches(PackEntryOf(QStringLiteral("topic.xml")), index->catalogueSize(), index->catalogueHash()))
     return {};
-  for (const TFullTextIndex::Page& page : index->pages())
-    if (!EntryMatches(PackEntryOf(page.name), page.size, page.hash)) return {};
+  std::vector<int> entries;
+  entries.reserve(index->pages().size());
+  for (const TFullTextIndex::Page& page : index->pages()) {
+    const int stored = PackEntryOf(page.name);
+    if (stored < 0 || (*pack.entries)[std::size_t(stored)].size != page.size) return {};
+    entries.push_back(stored);
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (!EntryMatches(entries[i], index->pages()[i].size, index->pages()[i].hash)) return {};
   return index;
 }
 

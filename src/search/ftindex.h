@@ -13,7 +13,8 @@
 //   u32 trigram count; per trigram, keys ascending: 6-byte key, u32 offset
 //       into the postings, u32 page count
 //   u32 postings size, postings: per trigram its page numbers, ascending,
-//       each as a varint of the gap from the previous (the first from 0)
+//       each as a varint of the gap from the previous (the first from 0);
+//       the lists lie end to end in key order, the first at offset 0
 
 #include <QByteArray>
 #include <QHash>
@@ -30,6 +31,8 @@ namespace tobrina {
 // always lower case, so an upper-case name can never collide with one, and
 // no page or picture lookup can reach it.
 inline constexpr char kFullTextIndexName[] = "FULLTEXT.IDX";
+// The index of 10,000 pages takes about 9 MB; one past this is not read.
+inline constexpr quint32 kMaxFullTextIndexBytes = 128u << 20;
 
 // Calls onRun with each text run of the page the full-text search looks at.
 void ForEachSearchedRun(const QByteArray& page, const std::function<void(QStringView)>& onRun);

@@ -207,6 +207,52 @@ TEST_F(StaleIndex, BrokenIndexIsNotUsed) {
   }
 }
 
+// An index laid out by hand: two pages, the given trigram lists (offset and
+// count) over the given postings.
+QByteArray HandIndex(const std::vector<std::pair<quint32, quint32>>& lists, const QByteArray& postings) {
+  QByteArray out("TFX1");
+  auto put = [&out](quint64 v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.append(char((v >> (8 * i)) & 0xFF));
+  };
+  put(0, 4);
+  put(0, 8);
+  put(2, 4);
+  for (const char* name : {"a.html", "b.html"}) {
+    put(6, 2);
+    out.append(name);
+    put(0, 4);
+    put(0, 8);
+  }
+  put(lists.size(), 4);
+  quint64 key = 0x610061;
+  for (const auto& [offset, count] : lists) {
+    put(++key, 6);
+    put(offset, 4);
+    put(count, 4);
+  }
+  put(quint64(postings.size()), 4);
+  return out + postings;
+}
+
+TEST(FullTextIndexLayout, ListsLieEndToEnd) {
+  // Page 0 then pages 0 and 1: "\0" and "\0\1".
+  const QByteArray postings("\0\0\1", 3);
+  const struct {
+    const char* what;
+    std::vector<std::pair<quint32, quint32>> lists;
+    bool accepted;
+  } cases[] = {
+      {"end to end", {{0, 1}, {1, 2}}, true},
+      {"two lists reading the same bytes", {{0, 1}, {0, 1}}, false},
+      {"a gap between two lists", {{0, 1}, {2, 1}}, false},
+      {"a gap before the first list", {{1, 2}}, false},
+      {"bytes left after the last list", {{0, 1}}, false},
+      {"a count past the pages", {{0, 1}, {1, 3}}, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TFullTextIndex::Parse(HandIndex(c.lists, postings)) != nullptr, c.accepted) << c.what;
+}
+
 TEST_F(StaleIndex, ReadAtTheFirstSearchOnly) {
   const int before = FullTextIndexReads();
   reopen(temp.path());
