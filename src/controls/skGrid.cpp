@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -75,11 +76,15 @@ TSkGrid::TSkGrid(QWidget* parent) : QTableWidget(5, 5, parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setWordWrap(true);
   setItemDelegate(new GridCellPainter(this));
-  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { FitRowHeights(); });
+  // A column the user drags refits at once; the grid's own changes hold it.
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+    if (!holdFit_) FitRowHeights();
+  });
 }
 
 // Rows keep the default height and grow to show their wrapped texts whole.
 void TSkGrid::FitRowHeights() {
+  ++rowFits_;
   const int standard = verticalHeader()->defaultSectionSize();
   for (int r = 0; r < rowCount(); ++r) {
     int height = standard;
@@ -101,9 +106,13 @@ void TSkGrid::setWidthFixed(int width) {
 }
 
 void TSkGrid::setWidthCell(int width) {
-  horizontalHeader()->setDefaultSectionSize(width);
-  for (int c = 0; c < columnCount(); ++c) setColumnWidth(c, width);
-  if (widthFixedSet_) setWidthFixed(widthFixed_);
+  {
+    const QScopedValueRollback<bool> hold(holdFit_, true);
+    horizontalHeader()->setDefaultSectionSize(width);
+    for (int c = 0; c < columnCount(); ++c) setColumnWidth(c, width);
+    if (widthFixedSet_) setWidthFixed(widthFixed_);
+  }
+  FitRowHeights();
 }
 
 QString TSkGrid::cellText(int row, int column) const {
@@ -135,12 +144,15 @@ bool TSkGrid::LoadGridLines(const QStringList& lines) {
   const int rows = SizePart(size, 0), columns = SizePart(size, 1);
   if (!GridSizeAllowed(rows, columns)) return false;
   if (rows < 0 || columns < 0 || lines.size() - 1 < qint64(rows) * columns) return true;
-  clearContents();
-  setRowCount(rows);
-  setColumnCount(columns);
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < columns; ++c) setCellText(r, c, lines[1 + r * columns + c]);
-  if (widthFixedSet_) setWidthFixed(widthFixed_);
+  {
+    const QScopedValueRollback<bool> hold(holdFit_, true);
+    clearContents();
+    setRowCount(rows);
+    setColumnCount(columns);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c) setCellText(r, c, lines[1 + r * columns + c]);
+    if (widthFixedSet_) setWidthFixed(widthFixed_);
+  }
   FitRowHeights();
   return true;
 }

@@ -49,7 +49,10 @@ class TSkGrid final : public QTableWidget, public SkControl {
   // nothing changed, for a size past the grid limits.
   bool LoadGridLines(const QStringList& lines);
   void LoadGridFile(const QString& fileName);
+  // Every row's height for its texts at the column widths: rows x columns
+  // measurements, so a change of many widths refits once, not per column.
   void FitRowHeights();
+  int rowFits() const { return rowFits_; }
 
   // The printout's tables, one per group of print columns; empty past the
   // print limit.
@@ -60,6 +63,8 @@ class TSkGrid final : public QTableWidget, public SkControl {
  private:
   int widthFixed_ = 0;
   bool widthFixedSet_ = false;
+  bool holdFit_ = false;  // widths are changing together
+  int rowFits_ = 0;
 };
 
 }  // namespace tobrina

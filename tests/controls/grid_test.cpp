@@ -143,6 +143,22 @@ TEST_F(Grid, RowsGrowToShowWrappedTextsWhole) {
   EXPECT_EQ(g.rowHeight(1), 24);
 }
 
+TEST_F(Grid, AChangeOfEveryWidthRefitsTheRowsOnce) {
+  QStringList lines{"3#200"};
+  for (int i = 0; i < 600; ++i) lines << (i % 7 ? "" : "слово слово слово");
+  TSkGrid& g = described("width_fix=90\nload=t.grd\nwidth_cell=40\n", {{"t.grd", Lines(lines)}});
+  const int fits = g.rowFits();
+  const int narrow = g.rowHeight(0);
+  g.setWidthCell(300);
+  EXPECT_EQ(g.rowFits(), fits + 1);
+  EXPECT_EQ(g.columnWidth(0), 90);
+  EXPECT_EQ(g.columnWidth(199), 300);
+  EXPECT_LT(g.rowHeight(0), narrow) << "the rows were refitted for the new widths";
+  const auto before = g.rowFits();
+  g.LoadGridLines(lines);
+  EXPECT_EQ(g.rowFits(), before + 1);
+}
+
 // A large grid is reported by its size and its first 20 rows.
 TEST_F(Grid, CheckReportGivesTheSizeAndTheFirstRows) {
   QStringList lines{"25#2"};
