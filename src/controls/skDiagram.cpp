@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "controls/vcllayout.h"
@@ -33,8 +34,12 @@ void TPoloska::setValue(double v) { value_ = v; }
 void TPoloska::LayoutStrip(int w, int h) {
   scale = maximum != 0 ? (w - 2 * margin) / maximum : 0;
   const int bottom = h - margin - separatorHeight;
+  // The bar's end kept within the strip before it becomes an integer: a value
+  // far outside the maximum's range would not fit one.
+  const double end = scale * value_;
+  const double clamped = std::isfinite(end) ? std::clamp(end, 0.0, double(std::max(w, 0))) : 0.0;
   // Rectangles as edges (left, top, right, bottom), right and bottom exclusive.
-  barRect = QRect(QPoint(margin, margin), QPoint(RoundEven(scale * value_) - 1, bottom - 1));
+  barRect = QRect(QPoint(margin, margin), QPoint(RoundEven(clamped) - 1, bottom - 1));
   textRect = QRect(QPoint(margin + 5, margin), QPoint(w - 2 * margin - 1, bottom - 1));
   separatorRect = QRect(QPoint(0, h - separatorHeight), QPoint(w - 1, h - 1));
 }

@@ -1,6 +1,7 @@
 #include "controls/skHtmlGrid.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "controls/skGrid.h"
 #include "pack/gPack.h"
@@ -78,8 +79,10 @@ const QStringList& TGridHtml::BuildTable() {
   output_.clear();
   if (rowCount_ == 0 || columnCount_ == 0) return output_;
   output_.reserve(rowCount_ * (columnCount_ + 2) + 2);
-  const int width = firstColumnWidth != 0 ? firstColumnWidth + (columnCount_ - 1) * columnWidth
-                                          : columnCount_ * columnWidth;
+  // Summed wide: the widths come from the description and may be anything.
+  const qint64 sum = firstColumnWidth != 0 ? qint64(firstColumnWidth) + qint64(columnCount_ - 1) * columnWidth
+                                           : qint64(columnCount_) * columnWidth;
+  const int width = int(std::clamp<qint64>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   QString table = QStringLiteral("<table");
   table += width != 0 ? QStringLiteral(" width=\"%1\"").arg(width) : SizeAttribute(u"width", tableWidth);
   table += SizeAttribute(u"height", tableHeight);

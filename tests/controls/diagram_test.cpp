@@ -112,6 +112,16 @@ TEST_F(Diagram, NegativeAndUnparsableValuesDrawNoBar) {
   TPoloska& minus = *e.strips()[1];
   EXPECT_LT(BarRight(minus), minus.barRect.left());
   EXPECT_EQ(minus.grab().toImage().pixelColor(3, 3), QColor(0x80, 0x80, 0x80));
+
+  // Values far beyond any pixel: the huge negative one still draws nothing,
+  // the bar of the largest still ends at the margin.
+  temp.write("f.txt", "one=1\r\nhuge=-1e10\r\nhuger=-1e300\r\n");
+  TskDiagram& f = described("load=f.txt\n");
+  for (TPoloska* s : {f.strips()[1], f.strips()[2]}) {
+    EXPECT_LT(BarRight(*s), s->barRect.left()) << s->caption.toStdString();
+    EXPECT_EQ(s->grab().toImage().pixelColor(3, 3), QColor(0x80, 0x80, 0x80)) << s->caption.toStdString();
+  }
+  EXPECT_EQ(BarRight(*f.strips()[0]), f.strips()[0]->width() - 2 * f.strips()[0]->margin);
 }
 
 TEST_F(Diagram, HeightLineBeforeLoadSizesTheDiagramAfterLoadTheStrips) {

@@ -123,6 +123,11 @@ TEST(GridHtml, ColumnWidthsGiveTheTableWidthAndTheFirstRowsCells) {
   grid.BuildTable();
   EXPECT_TRUE(out[0].startsWith(R"(<table width="150" )"));
   EXPECT_TRUE(out[2].startsWith(R"(<td Width="50" bgcolor=")"));
+
+  // Widths whose sum no integer holds give the largest one, not a wrapped negative.
+  grid.columnWidth = 2'000'000'000;
+  grid.BuildTable();
+  EXPECT_TRUE(out[0].startsWith(R"(<table width="2147483647" )")) << out[0].toStdString();
 }
 
 TEST(GridHtml, TableWidthAndHeightRules) {
