@@ -1,7 +1,10 @@
 #pragma once
 // The 8-bit code page of the collection's files (windows-1251) and the
 // decoding rule for text files: UTF-8 when the file starts with a UTF-8 byte
-// order mark, windows-1251 otherwise.
+// order mark or is valid UTF-8 holding non-ASCII characters, windows-1251
+// otherwise. Russian windows-1251 text is never valid UTF-8 in practice: its
+// letters are the bytes 0xC0..0xFF, and two of them in a row never make a
+// UTF-8 sequence.
 
 #include <QByteArray>
 #include <QString>
@@ -18,8 +21,11 @@ std::optional<QByteArray> EncodeCp1251(QStringView text);
 // Encodes to windows-1251, putting '?' for characters the code page lacks.
 QByteArray EncodeCp1251Lossy(QStringView text);
 
-// A text file's bytes as text: a leading UTF-8 byte order mark selects UTF-8
-// (the mark itself is dropped), anything else is windows-1251.
+// Whether the bytes are well-formed UTF-8 with at least one non-ASCII character.
+bool IsUtf8Text(QByteArrayView bytes);
+
+// A text file's bytes as text: a leading UTF-8 byte order mark (dropped) or
+// valid UTF-8 with non-ASCII characters is UTF-8, anything else windows-1251.
 QString DecodeTextFile(QByteArrayView bytes);
 
 // Lower-casing and case-blind comparison as the code page does it.

@@ -75,6 +75,8 @@ class ViewPic : public PackTest {
         {"pics\\cat.cap", *EncodeCp1251(QStringLiteral("Кот на окне\r\nвторая строка"))},
         {"pics\\dog.jpg", Jpeg(90, 60)},
         {"pics\\dog.cap", ""},
+        {"pics\\owl.jpg", Jpeg(60, 40)},
+        {"pics\\owl.cap", QStringLiteral("Кот на окне\r\n").toUtf8()},
         {"pics\\big.jpg", Jpeg(1500, 1100)},
         {"pages\\p.htm", "<html><body><a href=\"../pics/cat.jpg\"><img src=\"../pics/cat.jpg\"></a></body></html>"},
     };
@@ -173,6 +175,7 @@ TEST_F(ViewPic, CaptionFromTheFirstLineOfTheCaptionFile) {
   const QString plain = QStringLiteral("Увеличенное изображение");
   const Case cases[] = {
       {"caption file beside the picture", "", "pics\\cat.jpg", "Кот на окне"},
+      {"a caption file in UTF-8 without a mark", "", "pics\\owl.jpg", "Кот на окне"},
       {"resolved against the page's folder", exe("pages\\p.htm"), "../pics/cat.jpg", "Кот на окне"},
       {"an empty caption file changes nothing", "", "pics\\dog.jpg", plain},
       {"no caption file", "", "pics\\big.jpg", plain},
