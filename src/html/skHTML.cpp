@@ -1,6 +1,7 @@
 #include "html/skHTML.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -108,6 +109,39 @@ QString NormalizeStyleSheetLinks(const QString& html) {
 
 QString BareName(const QString& name) { return name.mid(FolderOf(name).size()); }
 
+// A style sheet's "@import" and "url(...)" name files relative to the sheet,
+// as in every browser; the document asks for them by the bare text, so each
+// relative name is rewritten to its full, clean path under the sheet's folder.
+// The same file then always has the same name, which also ends a sheet that
+// imports itself or a ring of them: the document reads each name once.
+QString ResolveSheetReferences(const QString& css, const QString& sheetFile) {
+  if (!css.contains(QStringLiteral("@import"), Qt::CaseInsensitive) &&
+      !css.contains(QStringLiteral("url("), Qt::CaseInsensitive))
+    return css;
+  static const QRegularExpression reference(
+      QStringLiteral(R"re((@import\s+)(?:"([^"\r\n]*)"|'([^'\r\n]*)')|url\(\s*(?:"([^"\r\n]*)"|'([^'\r\n]*)'|([^)"'\s]*))\s*\))re"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QString folder = FolderOf(sheetFile);
+  QString out;
+  qsizetype copied = 0;
+  for (auto it = reference.globalMatch(css); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    QString name;
+    for (int group = 2; group <= 6 && name.isEmpty(); ++group) name = m.captured(group);
+    const QUrl url(name);
+    // Web and data addresses, and names from the collection's root, stay.
+    if (name.isEmpty() || url.scheme().size() > 1 || IsRootedName(name)) continue;
+    const QString resolved = QDir::cleanPath(NativePath(folder) + u'/' + NativePath(name));
+    out += QStringView(css).mid(copied, m.capturedStart() - copied);
+    out += m.captured(1).isEmpty() ? QStringLiteral("url(\"%1\")").arg(resolved)
+                                   : m.captured(1) + u'"' + resolved + u'"';
+    copied = m.capturedEnd();
+  }
+  if (copied == 0) return css;
+  out += QStringView(css).mid(copied);
+  return out;
+}
+
 QString ImgTag(const QString& source) {
   return QStringLiteral("<img src=\"") + source.toHtmlEscaped() + QStringLiteral("\">");
 }
@@ -120,7 +154,7 @@ QString DecodeHtmlPage(QByteArrayView bytes) {
   if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.sliced(3));
   if (utf8.match(QString::fromLatin1(bytes.first(std::min<qsizetype>(bytes.size(), 1024)))).hasMatch())
     return QString::fromUtf8(bytes);
-  return DecodeCp1251(bytes);
+  return DecodeTextFile(bytes);
 }
 
 TSkHtml::TSkHtml(QWidget* parent) : QTextBrowser(parent) {
@@ -281,8 +315,16 @@ QVariant TSkHtml::loadResource(int type, const QUrl& url) {
   }
   QByteArray bytes;
   const bool found = PackFileExists(file) && LoadPackFile(bytes, file);
-  if (sheet) return found ? DecodeTextFile(bytes) : QString();
-  return found ? QImage::fromData(bytes) : QImage();
+  if (sheet) return found ? ResolveSheetReferences(DecodeTextFile(bytes), file) : QString();
+  QImage image = found ? QImage::fromData(bytes) : QImage();
+  if (image.isNull()) {
+    // A picture that is missing or does not decode is not shown: without an
+    // image the document would draw its broken-image sign, blown up to the
+    // size the page gives.
+    image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+  }
+  return image;
 }
 
 void TSkHtml::Restyle() {

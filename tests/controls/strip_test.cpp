@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,6 +65,16 @@ class StripTest : public InterpTest {
       const QByteArray jpeg = *EncodeJpeg(picture, 90);
       temp.write(QStringLiteral("pics/%1.jpg").arg(QLatin1String(name)), jpeg);
       temp.write(QStringLiteral("pics/small/%1.jpg").arg(QLatin1String(name)), jpeg);
+    }
+    // The arrows, each a picture the reader can click.
+    for (const char* name : {"next", "next_end", "prev", "prev_start"}) {
+      QImage arrow(16, 16, QImage::Format_RGB32);
+      arrow.fill(Qt::gray);
+      QByteArray png;
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      arrow.save(&buffer, "PNG");
+      temp.write(QStringLiteral("skin/%1.png").arg(QLatin1String(name)), png);
     }
     temp.write("lists/figs.txt",
                "pics\\small\\a.jpg=pics\\A.jpg;\xCF\xE5\xF0\xE2\xFB\xE9\r\n"  // Первый in the list files' code page

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -112,6 +113,7 @@ TEST(HtmlDecode, EncodingRules) {
       {"http-equiv, upper case", "<META content=\"text/html; CHARSET=UTF-8\">" + utf8,
        "<META content=\"text/html; CHARSET=UTF-8\">" + text},
       {"no declaration", cp, text},
+      {"UTF-8 without a declaration", utf8, text},
       {"other charset", "<meta charset=windows-1251>" + cp, "<meta charset=windows-1251>" + text},
       {"utf-16 is not utf-8", "<meta charset=utf-16>" + cp, "<meta charset=utf-16>" + text},
       {"declaration after 1024 bytes", padding + "<meta charset=utf-8>" + cp,
@@ -201,7 +203,9 @@ TEST_F(HtmlTest, ResourcesReadThroughPack) {
   EXPECT_EQ(image("img/cat.png").size(), QSize(3, 2));
   EXPECT_EQ(image("img\\cat.png").size(), QSize(3, 2));
   EXPECT_FALSE(image("dot.gif").isNull()) << "a GIF falls back to the executable's folder";
-  EXPECT_TRUE(image("missing.png").isNull());
+  // A missing picture is a transparent pixel, so nothing shows in its place.
+  const auto blank = [](const QImage& i) { return i.size() == QSize(1, 1) && qAlpha(i.pixel(0, 0)) == 0; };
+  EXPECT_TRUE(blank(image("missing.png")));
   EXPECT_FALSE(image(qPrintable(exe("sub/img/cat.png"))).isNull()) << "absolute path";
 
   // Both style sheets applied: one beside the page, one beside the executable.
@@ -216,7 +220,7 @@ TEST_F(HtmlTest, ResourcesReadThroughPack) {
 
   // The same relative name on a page of another folder is another picture.
   view->LoadFile("other.htm");
-  EXPECT_TRUE(image("img/cat.png").isNull());
+  EXPECT_TRUE(blank(image("img/cat.png")));
 }
 
 TEST_F(HtmlTest, TextLoadsAndPositions) {
@@ -262,6 +266,43 @@ TEST_F(HtmlTest, MissingStyleSheetsAndGifsAreReported) {
   // Both fall back to the executable's folder by their bare names; each is
   // reported once, and a missing picture of another kind is not.
   EXPECT_EQ(ui->texts(), (QStringList{"Не найден файл \r\n" + exe("nostyle.css"), "Не найден файл \r\n" + exe("gone.gif")}));
+}
+
+TEST_F(HtmlTest, StyleSheetsImportRelativeToThemselves) {
+  // As documentation tools write them: the page links _static/nature.css,
+  // which imports its neighbours; one sheet imports itself, two import each other.
+  temp.write("doc/_static/nature.css", "@import url(\"basic.css\");\n@import 'sub/../ring_a.css';\np.n { color: #00ff00 }");
+  temp.write("doc/_static/basic.css", "@import url(basic.css);\np.b { color: #ff0000 }");
+  temp.write("doc/_static/ring_a.css", "@import \"./ring_b.css\";\np.a { color: #0000ff }");
+  temp.write("doc/_static/ring_b.css", "@import url( 'ring_a.css' );\np.r { color: #ffff00 }");
+  temp.write("doc/page.htm",
+             "<html><head><link rel=\"stylesheet\" href=\"_static/nature.css\"></head><body>"
+             "<p class=\"n\">n</p><p class=\"b\">b</p><p class=\"a\">a</p><p class=\"r\">r</p></body></html>");
+  view->LoadFile("doc/page.htm");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
+  QStringList colors;
+  for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+    colors << block.begin().fragment().charFormat().foreground().color().name();
+  EXPECT_EQ(colors, (QStringList{"#00ff00", "#ff0000", "#0000ff", "#ffff00"}));
+}
+
+TEST_F(HtmlTest, MissingOrBrokenPicturesAreNotShown) {
+  for (const char* source : {"gone.png", "sub/broken.jpg"}) {
+    SCOPED_TRACE(source);
+    temp.write("sub/broken.jpg", "not a picture");
+    view->LoadLines({QString("<html><body><img src=\"%1\" width=\"120\" height=\"90\"></body></html>").arg(source)});
+    QImage shot(view->viewport()->size(), QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    QPainter painter(&shot);
+    view->document()->drawContents(&painter);
+    painter.end();
+    int marked = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) marked += shot.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(marked, 0) << "no broken-image sign";
+  }
+  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
 }
 
 TEST_F(HtmlTest, StyleSheetLinksApplyWhateverTheirTypeIsWritten) {
