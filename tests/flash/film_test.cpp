@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include "controls/skFlash.h"
@@ -167,6 +169,58 @@ TEST_F(As3Film, PlaysAndStopsButDoesNotSeek) {
   EXPECT_EQ(flash->CurrentFrame(), 0);
   flash->Play();
   EXPECT_TRUE(WaitFor([&] { return flash->Playing(); }));
+}
+
+// Films asking for addresses on listeners in this process. Nothing a film
+// does may reach them, and the film goes on past its attempts.
+class FilmNetwork : public InterpTest {
+ protected:
+  void SetUp() override {
+    InterpTest::SetUp();
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    QObject::connect(&listener, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = listener.nextPendingConnection()) {
+        ++connections;
+        // The first line tells which way got out; closing at once makes a
+        // client that waits for an answer give up soon.
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+          asked << QString::fromLatin1(socket->readAll().split('\r').first().left(80));
+          socket->abort();
+        });
+      }
+    });
+  }
+  // Plays a film of one frame running the actions, until the command comes.
+  void PlayUntil(const ActionAssembler& actions, const QString& command) {
+    SwfWriter w(8, QSize(100, 100), 24);
+    w.FileAttributes(false);
+    w.DoAction(actions);
+    w.ShowFrame();
+    SetExeFolderOverride(temp.path());
+    temp.write(QStringLiteral("net.swf"), w.Finish('F'));
+    build(QStringLiteral("[f]\ntype=form\n[flash_film]\ntype=flash\nwidth=100\nheight=100\nload=net.swf\n"));
+    form->show();
+    // The sockets are counted even when the command does not come.
+    EXPECT_TRUE(WaitFor([&] { return handedOver.contains(command); }, kStartTimeout))
+        << handedOver.join(u'|').toStdString();
+    QTest::qWait(1000);  // room for a late attempt
+  }
+  QTcpServer listener;
+  int connections = 0;
+  QStringList asked;
+};
+
+TEST_F(FilmNetwork, LoadsAndWindowsForOtherAddressesNeverLeaveThePage) {
+  const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(listener.serverPort());
+  ActionAssembler a;
+  a.GetUrl(base + QStringLiteral("level.swf"), QStringLiteral("_level5"));
+  a.GetUrl(base + QStringLiteral("window.html"), QStringLiteral("_blank"));
+  a.PushString(base + QStringLiteral("vars.txt")).PushString(QStringLiteral("_root"));
+  a.GetUrl2(ActionAssembler::kLoadVariables | ActionAssembler::kTargetIsClip);
+  a.FsCommand(QStringLiteral("done"), QString());
+  a.Stop();
+  PlayUntil(a, QStringLiteral("done"));
+  EXPECT_EQ(connections, 0) << asked.join(u'|').toStdString();
 }
 
 TEST(FilmWindow, PlaysALinkedFilmInAWindowOfItsOwn) {
