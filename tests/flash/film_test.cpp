@@ -3,9 +3,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QUdpSocket>
 
 #include "controls/skFlash.h"
 #include "controls/skSimple.h"
@@ -189,6 +191,13 @@ class FilmNetwork : public InterpTest {
         });
       }
     });
+    ASSERT_TRUE(udp.bind(QHostAddress::LocalHost, 0));
+    QObject::connect(&udp, &QUdpSocket::readyRead, [this] {
+      while (udp.hasPendingDatagrams()) {
+        udp.receiveDatagram();
+        ++datagrams;
+      }
+    });
   }
   // Plays a film of one frame running the actions, until the command comes.
   void PlayUntil(const ActionAssembler& actions, const QString& command) {
@@ -206,7 +215,9 @@ class FilmNetwork : public InterpTest {
     QTest::qWait(1000);  // room for a late attempt
   }
   QTcpServer listener;
+  QUdpSocket udp;
   int connections = 0;
+  int datagrams = 0;
   QStringList asked;
 };
 
@@ -221,6 +232,39 @@ TEST_F(FilmNetwork, LoadsAndWindowsForOtherAddressesNeverLeaveThePage) {
   a.Stop();
   PlayUntil(a, QStringLiteral("done"));
   EXPECT_EQ(connections, 0) << asked.join(u'|').toStdString();
+}
+
+// ExternalInterface.call runs any script in the page, and WebRTC opens its
+// own sockets, out of the request interceptor's sight: a TURN server over
+// TCP and a STUN server over UDP. The script says when gathering has ended.
+// The engine's flags that stop it stay out of the environment that programs
+// started by the reader get.
+TEST_F(FilmNetwork, WebRtcFromAFilmsScriptReachesNoServer) {
+  const char* const flagsVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
+  const bool flagsSet = qEnvironmentVariableIsSet(flagsVariable);
+  const QByteArray flags = qgetenv(flagsVariable);
+  const QString script =
+      QStringLiteral(
+          "(function () {"
+          "  const pc = new RTCPeerConnection({iceServers: ["
+          "    {urls: 'turn:127.0.0.1:%1?transport=tcp', username: 'u', credential: 'c'},"
+          "    {urls: 'stun:127.0.0.1:%2'}]});"
+          "  pc.onicecandidate = (e) => { if (!e.candidate) bridge.fsCommand('gathered', ''); };"
+          "  pc.createDataChannel('d');"
+          "  pc.createOffer().then((offer) => pc.setLocalDescription(offer));"
+          "  window.keptConnection = pc;"
+          "})")
+          .arg(listener.serverPort())
+          .arg(udp.localPort());
+  ActionAssembler a;
+  a.PushString(script).PushInt(1).PushPath(QStringLiteral("flash.external.ExternalInterface"));
+  a.PushString(QStringLiteral("call")).CallMethod().Pop();
+  a.Stop();
+  PlayUntil(a, QStringLiteral("gathered"));
+  EXPECT_EQ(connections, 0) << asked.join(u'|').toStdString();
+  EXPECT_EQ(datagrams, 0);
+  EXPECT_EQ(qEnvironmentVariableIsSet(flagsVariable), flagsSet);
+  EXPECT_EQ(qgetenv(flagsVariable), flags);
 }
 
 TEST(FilmWindow, PlaysALinkedFilmInAWindowOfItsOwn) {
