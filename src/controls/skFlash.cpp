@@ -65,6 +65,10 @@ void TSkFlash::EnsureView() {
   view_->setPage(page);
   page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
   page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+  // A film can run script in the page; it gets no way out (see FlashProfile).
+  page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  page->settings()->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+  page->settings()->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
   bridge_ = new FlashBridge(this);
   channel_ = new QWebChannel(this);
   channel_->registerObject(QStringLiteral("bridge"), bridge_);

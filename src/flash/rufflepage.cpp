@@ -24,6 +24,13 @@ namespace {
 
 constexpr char kScheme[] = "tobrina-flash";
 
+// The interceptor sees requests only. WebRTC opens sockets of its own and a
+// preconnect opens one with no request, so the engine, which nothing but the
+// films uses, sends UDP only through a proxy and resolves no host or address.
+constexpr char kFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+constexpr char kEngineFlags[] =
+    "--force-webrtc-ip-handling-policy=disable_non_proxied_udp \"--host-resolver-rules=MAP * ~NOTFOUND\"";
+
 QHash<int, QByteArray>& Films() {
   static QHash<int, QByteArray> films;
   return films;
@@ -98,13 +105,23 @@ QWebEngineProfile* FlashProfile() {
     // test machines); only then does it run without one.
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     InitFlashResources();
+    // A local scheme: its pages may not reach remote addresses.
     QWebEngineUrlScheme scheme(kScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
-                    QWebEngineUrlScheme::LocalAccessAllowed | QWebEngineUrlScheme::CorsEnabled |
-                    QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
+                    QWebEngineUrlScheme::CorsEnabled | QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
     QWebEngineUrlScheme::registerScheme(scheme);
+    // The engine reads its flags when the first profile starts it. Ours go
+    // after the user's, and only for that moment: programs the reader starts
+    // later get the environment as it was.
+    const bool userSet = qEnvironmentVariableIsSet(kFlagsVariable);
+    const QByteArray userFlags = qgetenv(kFlagsVariable);
+    qputenv(kFlagsVariable, userFlags + ' ' + kEngineFlags);
     auto* p = new QWebEngineProfile(QCoreApplication::instance());  // off the record: nothing on disk
+    if (userSet)
+      qputenv(kFlagsVariable, userFlags);
+    else
+      qunsetenv(kFlagsVariable);
     p->installUrlSchemeHandler(kScheme, new FlashSchemeHandler(p));
     p->setUrlRequestInterceptor(new LocalOnly(p));
     return p;

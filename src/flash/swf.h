@@ -139,6 +139,14 @@ class ActionAssembler final {
   ActionAssembler& Play() { return Op(0x06); }
   ActionAssembler& GotoFrame(int zeroBasedFrame);
   ActionAssembler& GetUrl(const QString& url, const QString& target);
+  // GetURL2 pops the target, then the URL; its flag byte has the send method
+  // in the low bits and the two load flags at the top.
+  enum GetUrl2Flag : quint8 {
+    kSendGet = 0x01,
+    kSendPost = 0x02,
+    kTargetIsClip = 0x40,    // load into the clip (or level) the target names
+    kLoadVariables = 0x80,   // variables rather than a film
+  };
   ActionAssembler& GetUrl2(quint8 flags);
   // FSCommand as films send it: GetURL "FSCommand:" + command, args as target.
   ActionAssembler& FsCommand(const QString& command, const QString& args) {

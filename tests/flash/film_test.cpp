@@ -3,7 +3,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QUdpSocket>
 
 #include "controls/skFlash.h"
 #include "controls/skSimple.h"
@@ -162,6 +166,100 @@ TEST_F(As3Film, PlaysAndStopsButDoesNotSeek) {
   EXPECT_EQ(flash->CurrentFrame(), 0);
   flash->Play();
   EXPECT_TRUE(WaitFor([&] { return flash->Playing(); }));
+}
+
+// Films asking for addresses on listeners in this process. Nothing a film
+// does may reach them, and the film goes on past its attempts.
+class FilmNetwork : public InterpTest {
+ protected:
+  void SetUp() override {
+    InterpTest::SetUp();
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    QObject::connect(&listener, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = listener.nextPendingConnection()) {
+        ++connections;
+        // The first line tells which way got out; closing at once makes a
+        // client that waits for an answer give up soon.
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+          asked << QString::fromLatin1(socket->readAll().split('\r').first().left(80));
+          socket->abort();
+        });
+      }
+    });
+    ASSERT_TRUE(udp.bind(QHostAddress::LocalHost, 0));
+    QObject::connect(&udp, &QUdpSocket::readyRead, [this] {
+      while (udp.hasPendingDatagrams()) {
+        udp.receiveDatagram();
+        ++datagrams;
+      }
+    });
+  }
+  // Plays a film of one frame running the actions, until the command comes.
+  void PlayUntil(const ActionAssembler& actions, const QString& command) {
+    SwfWriter w(8, QSize(100, 100), 24);
+    w.FileAttributes(false);
+    w.DoAction(actions);
+    w.ShowFrame();
+    SetExeFolderOverride(temp.path());
+    temp.write(QStringLiteral("net.swf"), w.Finish('F'));
+    build(QStringLiteral("[f]\ntype=form\n[flash_film]\ntype=flash\nwidth=100\nheight=100\nload=net.swf\n"));
+    form->show();
+    // The sockets are counted even when the command does not come.
+    EXPECT_TRUE(WaitFor([&] { return handedOver.contains(command); }, kStartTimeout))
+        << handedOver.join(u'|').toStdString();
+    QTest::qWait(1000);  // room for a late attempt
+  }
+  QTcpServer listener;
+  QUdpSocket udp;
+  int connections = 0;
+  int datagrams = 0;
+  QStringList asked;
+};
+
+TEST_F(FilmNetwork, LoadsAndWindowsForOtherAddressesNeverLeaveThePage) {
+  const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(listener.serverPort());
+  ActionAssembler a;
+  a.GetUrl(base + QStringLiteral("level.swf"), QStringLiteral("_level5"));
+  a.GetUrl(base + QStringLiteral("window.html"), QStringLiteral("_blank"));
+  a.PushString(base + QStringLiteral("vars.txt")).PushString(QStringLiteral("_root"));
+  a.GetUrl2(ActionAssembler::kLoadVariables | ActionAssembler::kTargetIsClip);
+  a.FsCommand(QStringLiteral("done"), QString());
+  a.Stop();
+  PlayUntil(a, QStringLiteral("done"));
+  EXPECT_EQ(connections, 0) << asked.join(u'|').toStdString();
+}
+
+// ExternalInterface.call runs any script in the page, and WebRTC opens its
+// own sockets, out of the request interceptor's sight: a TURN server over
+// TCP and a STUN server over UDP. The script says when gathering has ended.
+// The engine's flags that stop it stay out of the environment that programs
+// started by the reader get.
+TEST_F(FilmNetwork, WebRtcFromAFilmsScriptReachesNoServer) {
+  const char* const flagsVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
+  const bool flagsSet = qEnvironmentVariableIsSet(flagsVariable);
+  const QByteArray flags = qgetenv(flagsVariable);
+  const QString script =
+      QStringLiteral(
+          "(function () {"
+          "  const pc = new RTCPeerConnection({iceServers: ["
+          "    {urls: 'turn:127.0.0.1:%1?transport=tcp', username: 'u', credential: 'c'},"
+          "    {urls: 'stun:127.0.0.1:%2'}]});"
+          "  pc.onicecandidate = (e) => { if (!e.candidate) bridge.fsCommand('gathered', ''); };"
+          "  pc.createDataChannel('d');"
+          "  pc.createOffer().then((offer) => pc.setLocalDescription(offer));"
+          "  window.keptConnection = pc;"
+          "})")
+          .arg(listener.serverPort())
+          .arg(udp.localPort());
+  ActionAssembler a;
+  a.PushString(script).PushInt(1).PushPath(QStringLiteral("flash.external.ExternalInterface"));
+  a.PushString(QStringLiteral("call")).CallMethod().Pop();
+  a.Stop();
+  PlayUntil(a, QStringLiteral("gathered"));
+  EXPECT_EQ(connections, 0) << asked.join(u'|').toStdString();
+  EXPECT_EQ(datagrams, 0);
+  EXPECT_EQ(qEnvironmentVariableIsSet(flagsVariable), flagsSet);
+  EXPECT_EQ(qgetenv(flagsVariable), flags);
 }
 
 TEST(FilmWindow, PlaysALinkedFilmInAWindowOfItsOwn) {
