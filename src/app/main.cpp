@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   // Help, version, a bad argument and the hand-over to a running reader
   // need no display.
   StartOptions start;
-  QString instanceName;
+  TInstanceStart instance;
   {
     QCoreApplication probe(argc, argv);
     start = ParseCommandLine(QCoreApplication::arguments(), ExeFolder(), SampleFolder(ExeFolder()));
@@ -66,16 +66,14 @@ int main(int argc, char** argv) {
       std::fputs(start.text.toLocal8Bit().constData(), start.action == StartOptions::Action::Fail ? stderr : stdout);
       return start.exitCode();
     }
-    instanceName = TInstanceServer::ServerName(CollectionKey(start.folder, start.packFile));
-    switch (TInstanceServer::HandOver(instanceName, start.open)) {
-      case TInstanceServer::HandOverResult::Delivered:
+    instance = StartInstance(CollectionKey(start.folder, start.packFile), start.open);
+    if (!instance.message.isEmpty()) std::fputs((instance.message + u'\n').toLocal8Bit().constData(), stderr);
+    switch (instance.result) {
+      case TInstanceStart::Result::Delivered:
         return 0;
-      case TInstanceServer::HandOverResult::NoAnswer:
-        // A second reader would write over the first one's saved state.
-        std::fputs(QStringLiteral("Читалка этой коллекции уже запущена, но не отвечает.\n").toLocal8Bit().constData(),
-                   stderr);
+      case TInstanceStart::Result::Refused:
         return 1;
-      case TInstanceServer::HandOverResult::NoReader:
+      case TInstanceStart::Result::Read:
         break;
     }
   }
@@ -87,13 +85,15 @@ int main(int argc, char** argv) {
   SetExeFolderOverride(start.folder);
   SetPackFileOverride(start.packFile);
   QuitOnSignals(app);
-  auto* instance = new TInstanceServer(&app);
-  instance->listen(instanceName);  // without it the reader still works, only alone
+  auto* server = new TInstanceServer(&app);
+  // Without it the reader still works, only alone.
+  if (!instance.name.isEmpty()) server->listen(instance.name);
+  instance.lock.reset();  // a start waiting on it now finds this reader
 
   InstallUi(std::make_unique<QtUi>());
   TfrmMain window;
   window.show();
-  QObject::connect(instance, &TInstanceServer::openRequested, &window, [&window](const QString& address) {
+  QObject::connect(server, &TInstanceServer::openRequested, &window, [&window](const QString& address) {
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();

@@ -18,6 +18,7 @@
 #include "pack/gPack.h"
 #include "print/uPrint.h"
 #include "platform/convert.h"
+#include "platform/disk.h"
 #include "platform/uiservices.h"
 #include "platform/userstore.h"
 
@@ -25,7 +26,17 @@ namespace tobrina {
 
 namespace {
 const QString kPrintDescription = QStringLiteral("struct_print_ex.txt");
+
+// A name under the collection's folder: neither rooted ("/etc", "C:x"; one
+// leading "\" means the collection's folder, as everywhere in the
+// descriptions) nor stepping up with "..".
+bool InsideCollection(const QString& page) {
+  QString name = NativePath(page);
+  if (page.startsWith(u'\\')) name.remove(0, 1);
+  if (IsRootedName(name)) return false;
+  return !name.split(u'/').contains(QStringLiteral(".."));
 }
+}  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : TSkForm(parent) {
   setObjectName(QStringLiteral("frmMain"));
@@ -242,6 +253,9 @@ bool TfrmMain::OpenAddress(const QString& address) {
   // the collection's folder whatever page is open, with an optional anchor.
   QString anchor = text;
   const QString page = SplitToken(anchor, QStringLiteral("#"));
+  // Addresses come from other programs too: a page must not lead out of the
+  // collection to any file the user can read.
+  if (!InsideCollection(page)) return refuse(QStringLiteral("страница должна лежать в коллекции."));
   if (page.isEmpty() || text.contains(u'*') || !PackFileExists(ExeRelativePath(page)))
     return refuse(QStringLiteral("нет такой записи или страницы в коллекции."));
   LeaveEntry();

@@ -38,6 +38,37 @@ TEST_F(MainWindow, AddressFromTheCommandLineOpensOrSaysWhy) {
   }
 }
 
+// An address handed over by another program names a page of the collection,
+// never any other file the user can read.
+TEST_F(MainWindow, PageAddressesStayInsideTheCollection) {
+  const TempFolder outside;  // a sibling of the collection's folder
+  outside.write("x.html", "<html><body>outside</body></html>");
+  const QString sibling = QFileInfo(outside.path()).fileName();
+  const QString refused[] = {
+      "/etc/passwd",
+      outside.file("x.html"),
+      "C:" + outside.file("x.html"),
+      "../outside.html",
+      "../" + sibling + "/x.html",
+      "p/../../" + sibling + "/x.html#top",
+      "p\\..\\..\\" + sibling + "\\x.html",
+  };
+  for (const QString& address : refused) {
+    run("zetka*0*1");
+    const QString shown = window->html->currentFile();
+    ui->clear();
+    EXPECT_FALSE(window->OpenAddress(address)) << address.toStdString();
+    EXPECT_EQ(ui->texts(), QStringList{"Не открыть «" + address + "»: страница должна лежать в коллекции."});
+    EXPECT_EQ(window->html->currentFile(), shown) << address.toStdString();
+    EXPECT_EQ(window->title->wideCaption(), QString("B")) << address.toStdString();
+  }
+  // One leading "\" is the collection's folder, as in the descriptions.
+  ui->clear();
+  EXPECT_TRUE(window->OpenAddress("\\p\\c.html"));
+  EXPECT_TRUE(window->html->currentFile().endsWith("c.html")) << window->html->currentFile().toStdString();
+  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
+}
+
 // Two lifetimes of the main window over the same store: the entry read last
 // comes back where it was left, while the reader still starts on the contents.
 TEST_F(MainWindow, ResumeReopensTheLastEntryAtItsPlaceAfterARestart) {
