@@ -129,8 +129,9 @@ QString ResolveSheetReferences(const QString& css, const QString& sheetFile) {
     QString name;
     for (int group = 2; group <= 6 && name.isEmpty(); ++group) name = m.captured(group);
     const QUrl url(name);
-    // Web and data addresses, and names from the collection's root, stay.
-    if (name.isEmpty() || url.scheme().size() > 1 || IsRootedName(name)) continue;
+    // Web and data addresses, names from the collection's root and references
+    // within a document stay.
+    if (name.isEmpty() || name.startsWith(u'#') || url.scheme().size() > 1 || IsRootedName(name)) continue;
     const QString resolved = QDir::cleanPath(NativePath(folder) + u'/' + NativePath(name));
     out += QStringView(css).mid(copied, m.capturedStart() - copied);
     out += m.captured(1).isEmpty() ? QStringLiteral("url(\"%1\")").arg(resolved)

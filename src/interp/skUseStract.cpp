@@ -207,8 +207,8 @@ void TSkStract::LoadDescription() {
   pending_.clear();
   childrenOf_.clear();
 
-  if (!holdLoadAction) RunLoadAction();
   ReadFavorite();
+  if (!holdLoadAction) RunLoadAction();
   if (splashClosesItself)
     CloseSplash();
   else if (splashBar_)
