@@ -69,8 +69,10 @@ void TFrmFind::FindWindowAction(const RHelpAction& record) {
     ShowPlainMessage(word);
 }
 
-bool TFrmFind::modeChecked(const char* name) {
-  const TSkRadioButton* button = interpreter_->GetRadioButton(QString::fromLatin1(name));
+bool TFrmFind::modeChecked(const char* name, bool quiet) {
+  const QString key = QString::fromLatin1(name);
+  const TSkRadioButton* button =
+      quiet ? interpreter_->FindQuiet<TSkRadioButton>(key, Kind::RadioButton) : interpreter_->GetRadioButton(key);
   return button && button->isChecked();
 }
 
@@ -90,7 +92,8 @@ TSearchOptions TFrmFind::Options() {
 // Captions answer on every key; the full text waits for Enter, and typing
 // adds nothing to the list of earlier searches.
 void TFrmFind::SearchAsYouType(const QString& text) {
-  if (running || !modeChecked("rb_caption") || modeChecked("rb_cur")) return;
+  // On every key: a description without the buttons is said once, by Enter.
+  if (running || !modeChecked("rb_caption", true) || modeChecked("rb_cur", true)) return;
   if (resultLabel) resultLabel->SetWideCaption(QString());
   if (text.isEmpty()) return;
   searchText = text.toLower();

@@ -50,7 +50,8 @@ class TFrmFind final : public TSkForm {
   void showEvent(QShowEvent* event) override;
 
  private:
-  bool modeChecked(const char* name);
+  // Quiet: a missing button is no message.
+  bool modeChecked(const char* name, bool quiet = false);
   bool optionChecked(const char* name);
   void SearchAsYouType(const QString& text);
   void addResult(pugi::xml_node entry, std::size_t index);

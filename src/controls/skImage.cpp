@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "controls/skPopMenu.h"
 #include "controls/vcllayout.h"
@@ -96,9 +97,14 @@ bool TSkImage::LoadFitted(bool* changed) {
 
 void TSkImage::SetPicture(const QString& name) {
   if (name.isEmpty() || name == name_) return;
-  name_ = name;
+  // A picture that cannot be read leaves the old one and its name: resizes,
+  // saving and printing go on acting on what is shown.
+  const QString previous = std::exchange(name_, name);
   bool changed = false;
-  if (!LoadFitted(&changed)) return;
+  if (!LoadFitted(&changed)) {
+    name_ = previous;
+    return;
+  }
   if (changed) ResizeQuietly(picture_.size());
   RefitOnResize();
 }

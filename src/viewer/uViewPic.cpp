@@ -174,6 +174,14 @@ void TfrmViewPic::MakeWallpaper() {
 }
 
 void OpenPictureWindow(const QString& baseDocument, const QString& pictureName) {
+  // A missing picture opens no empty window: the reader hears why.
+  QString anchor = pictureName;
+  const QString file = ExpandPath(SplitToken(anchor, QStringLiteral("#")),
+                                  FolderOf(baseDocument.isEmpty() ? ExeFolder() : baseDocument));
+  if (!PackFileExists(file)) {
+    ShowPlainMessage(QStringLiteral("Не найден файл ") + file);
+    return;
+  }
   auto window = std::make_unique<TfrmViewPic>(QApplication::activeWindow());
   window->ShowPictureIn(baseDocument, pictureName);
   Ui().runModal(window.get());

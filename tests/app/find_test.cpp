@@ -66,6 +66,17 @@ TEST_F(FindWindow, CaptionsMatchInAnyCaseAndKeepTheirSpelling) {
   EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
 }
 
+TEST_F(FindWindow, TypingWithoutTheModeButtonsSaysNothing) {
+  temp.write("struct_find.txt",
+             "[frmFind]\ntype=form\nwidth=400\nheight=300\n[lb_rez_find]\ntype=label\n[progress]\ntype=progress_bar\n"
+             "[cb_find]\ntype=combo_box\naction=find_start\n[list_rez]\ntype=list_box\naction=load\n");
+  window.reset();
+  open();
+  ui->clear();
+  for (const char* text : {"д", "до", "дом"}) find().searchBox->setEditText(text);
+  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
+}
+
 TEST_F(FindWindow, FullTextSearchesTextRunsOnly) {
   temp.write("p/a.html",
              "<html><head><meta charset=\"utf-8\"><title>заглавие</title><script>var скрипт = 1;</script></head>\r\n"

@@ -215,6 +215,8 @@ TEST_F(Image, ImgLoadShowsAnotherPictureAndKeepsTheOldOneWhenItCannotBeRead) {
   EXPECT_EQ(image.picture().size(), QSize(60, 20));
   stract->RunActionText("img_load*big*broken.jpg");
   EXPECT_EQ(image.picture().size(), QSize(60, 20));
+  EXPECT_EQ(image.pictureName(), QStringLiteral("b.jpg")) << "the name goes with the picture shown";
+  image.resize(image.width() + 10, image.height());  // a resize reads nothing again
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_TRUE(ui->texts()[0].startsWith(QStringLiteral("Не удалось прочитать рисунок broken.jpg"))) << ui->texts()[0].toStdString();
 }

@@ -324,6 +324,11 @@ TEST_F(ViewPic, PictureLinkInAPageOpensTheWindowModally) {
   EXPECT_EQ(ui->modalWindows.size(), 1u);
   EXPECT_TRUE(shown.isNull()) << "freed when closed";
   EXPECT_EQ(page.currentFile(), exe("pages\\p.htm")) << "the page stays";
+
+  // A link to a picture that is not there opens nothing and says so.
+  emit page.anchorClicked(QUrl("../pics/gone.jpg#top"));
+  EXPECT_EQ(ui->modalWindows.size(), 1u);
+  EXPECT_EQ(ui->texts(), QStringList{"Не найден файл " + exe("pics\\gone.jpg")});
 }
 
 // The check mode clicks a picture link of the sample's first entry and
