@@ -84,7 +84,7 @@ bool TSkImage::LoadFitted(bool* changed) {
   const QImage image = DecodePackPictureResampled(bytes, name_, target.value_or(QSize()));
   if (image.isNull()) return false;
   natural_ = natural.isValid() ? natural : image.size();
-  const bool jpeg = FileExtension(name_).toLower() != u".bmp";
+  const bool jpeg = IsJpegPicture(bytes, name_);
   denominator_ = target && natural.isValid() && jpeg ? JpegScaleDenominator(natural, *target) : 1;
   *changed = false;
   if (target) {

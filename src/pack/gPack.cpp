@@ -291,14 +291,33 @@ QImage LoadPackPicture(const QString& name, QSize atLeast) {
 }
 
 namespace {
-bool IsBmpName(const QString& name) { return FileExtension(name).toLower() == u".bmp"; }
+
+enum class PictureKind { Jpeg, Bmp, Png, Gif };
+
+// By the bytes' signature; bytes that have none are what the name says, so
+// that the decoder of that kind can say what is wrong with them.
+PictureKind KindOf(const QByteArray& bytes, const QString& name) {
+  if (bytes.startsWith("\xFF\xD8")) return PictureKind::Jpeg;
+  if (bytes.startsWith("BM")) return PictureKind::Bmp;
+  if (bytes.startsWith("\x89PNG\r\n\x1A\n")) return PictureKind::Png;
+  if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) return PictureKind::Gif;
+  return FileExtension(name).toLower() == u".bmp" ? PictureKind::Bmp : PictureKind::Jpeg;
+}
+
+const char* FormatOf(PictureKind kind) {
+  return kind == PictureKind::Bmp ? "BMP" : kind == PictureKind::Png ? "PNG" : "GIF";
+}
+
 }  // namespace
 
+bool IsJpegPicture(const QByteArray& bytes, const QString& name) { return KindOf(bytes, name) == PictureKind::Jpeg; }
+
 QSize PictureNaturalSize(const QByteArray& bytes, const QString& name) {
-  if (!IsBmpName(name)) return JpegSize(bytes);
+  const PictureKind kind = KindOf(bytes, name);
+  if (kind == PictureKind::Jpeg) return JpegSize(bytes);
   QBuffer buffer;
   buffer.setData(bytes);
-  return QImageReader(&buffer, "BMP").size();
+  return QImageReader(&buffer, FormatOf(kind)).size();
 }
 
 namespace {
@@ -317,13 +336,25 @@ std::pair<qint64, qint64> BmpHeaderSize(const QByteArray& bytes) {
 QImage DecodeOrReport(const QByteArray& bytes, const QString& name, QSize atLeast, bool resample) {
   QImage image;
   QString error;
-  if (IsBmpName(name)) {
+  const PictureKind kind = KindOf(bytes, name);
+  if (kind == PictureKind::Bmp) {
     // The size in the header, before a single pixel is allocated.
     if (const auto [w, h] = BmpHeaderSize(bytes); w * h > kMaxPicturePixels)
       error = QStringLiteral("рисунок %1 x %2 точек слишком велик").arg(w).arg(h);
     else
       image = QImage::fromData(bytes, "BMP");
     if (image.isNull() && error.isEmpty()) error = QStringLiteral("это не рисунок BMP");
+    else if (resample) image = ResampleLinear(image, atLeast);
+  } else if (kind != PictureKind::Jpeg) {
+    // PNG, or a GIF's first frame; the size from the header first here too.
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer, FormatOf(kind));
+    if (const QSize size = reader.size(); qint64(size.width()) * size.height() > kMaxPicturePixels)
+      error = QStringLiteral("рисунок %1 x %2 точек слишком велик").arg(size.width()).arg(size.height());
+    else
+      image = reader.read();
+    if (image.isNull() && error.isEmpty()) error = QStringLiteral("это не рисунок ") + QLatin1String(FormatOf(kind));
     else if (resample) image = ResampleLinear(image, atLeast);
   } else {
     image = resample ? DecodeJpegResampled(bytes, atLeast, &error) : DecodeJpeg(bytes, atLeast, &error);

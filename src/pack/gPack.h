@@ -88,8 +88,10 @@ std::unique_ptr<TPack> OpenPackStream(const QString& name);
 // The file as text with CR LF after every line; "%s" (either case) replaced
 // by substitute when it is not empty.
 QString ReadPackText(const QString& name, const QString& substitute = {});
-// ".bmp" decodes as a Windows bitmap, every other extension as JPEG. A null
-// image when the file is missing or does not decode (with a message).
+// Pictures are decoded by what their bytes are (JPEG, BMP, PNG, a GIF's
+// first frame), whatever the name's extension; bytes of no known kind are
+// taken as the extension says (".bmp" a bitmap, else JPEG). A null image
+// when the file is missing or does not decode (with a message).
 QImage LoadPackPicture(const QString& name);
 // The same, a JPEG decoded at the smallest reduced scale that still gives at
 // least atLeast (the caller resamples to the size it shows).
@@ -97,6 +99,7 @@ QImage LoadPackPicture(const QString& name, QSize atLeast);
 // The two halves of LoadPackPicture over bytes already read: the stored size
 // from the picture's header (invalid when unreadable), and the decoding.
 QSize PictureNaturalSize(const QByteArray& bytes, const QString& name);
+bool IsJpegPicture(const QByteArray& bytes, const QString& name);
 QImage DecodePackPicture(const QByteArray& bytes, const QString& name, QSize atLeast = {});
 // Decoded and resampled to exactly target (an empty target: natural size).
 QImage DecodePackPictureResampled(const QByteArray& bytes, const QString& name, QSize target);

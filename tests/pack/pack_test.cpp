@@ -238,28 +238,32 @@ TEST_F(Pack, ReadPackTextEndsEveryLineAndSubstitutes) {
   EXPECT_EQ(ReadPackText(QStringLiteral("missing.txt")), QString());
 }
 
-TEST_F(Pack, PicturesDecodeByExtension) {
+TEST_F(Pack, PicturesDecodeByContentWhateverTheirName) {
   QImage red(4, 3, QImage::Format_RGB32);
   red.fill(Qt::red);
-  QByteArray bmp;
-  {
-    QBuffer b(&bmp);
+  const auto saved = [&red](const char* format) {
+    QByteArray bytes;
+    QBuffer b(&bytes);
     b.open(QIODevice::WriteOnly);
-    red.save(&b, "BMP");
-  }
-  const QByteArray jpeg = EncodeJpeg(red, 95).value();
-  openPack({{"p.bmp", bmp}, {"p.jpg", jpeg}, {"p.png", jpeg}, {"bmp_as.png", bmp}});
-  for (const char* name : {"P.BMP", "p.jpg", "p.png"}) {
+    red.save(&b, format);
+    return bytes;
+  };
+  const QByteArray bmp = saved("BMP"), png = saved("PNG"), jpeg = EncodeJpeg(red, 95).value();
+  // A red 4 x 3 GIF89a.
+  const QByteArray gif = QByteArray::fromBase64("R0lGODlhBAADAPAAAP8AAAAAACH5BAAAAAAALAAAAAAEAAMAAAIDhI9WADs=");
+  openPack({{"p.bmp", bmp}, {"p.jpg", jpeg}, {"jpeg_as.png", jpeg}, {"bmp_as.png", bmp}, {"png_as.jpg", png},
+            {"p.png", png}, {"gif_as.jpg", gif}, {"p.gif", gif}, {"junk.png", "not a picture at all"}});
+  for (const char* name : {"P.BMP", "p.jpg", "jpeg_as.png", "bmp_as.png", "png_as.jpg", "p.png", "gif_as.jpg", "p.gif"}) {
     const QImage image = LoadPackPicture(QString::fromLatin1(name));
     ASSERT_FALSE(image.isNull()) << name;
-    EXPECT_EQ(image.size(), QSize(4, 3));
+    EXPECT_EQ(image.size(), QSize(4, 3)) << name;
     EXPECT_GT(qRed(image.pixel(1, 1)), 240) << name;
   }
-  EXPECT_TRUE(ui->messages.empty());
-  // Any extension but .bmp is taken for JPEG: a bitmap named .png does not decode.
-  EXPECT_TRUE(LoadPackPicture(QStringLiteral("bmp_as.png")).isNull());
+  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
+  // Bytes of no known kind are what the name says, and its decoder says why not.
+  EXPECT_TRUE(LoadPackPicture(QStringLiteral("junk.png")).isNull());
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_TRUE(ui->messages[0].text.startsWith(QStringLiteral("Не удалось прочитать рисунок bmp_as.png: ")));
+  EXPECT_TRUE(ui->messages[0].text.startsWith(QStringLiteral("Не удалось прочитать рисунок junk.png: ")));
 }
 
 }  // namespace
