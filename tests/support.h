@@ -3,6 +3,7 @@
 // writer, and printing of QString in assertions.
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -35,6 +36,9 @@ struct PackFile {
   QByteArray data;
   bool scrambled = false;
 };
+// The picture's bytes in a format Qt writes ("PNG", "BMP").
+QByteArray ImageBytes(const QImage& image, const char* format);
+
 // Writes a pack of the files, in order, with our own pack writer.
 void WritePack(const QString& path, const std::vector<PackFile>& files);
 

@@ -27,6 +27,17 @@ const QString kDescription = QStringLiteral("struct_viewpic.txt");
 // The name without its folders: "pics\cat.jpg" -> "cat.jpg".
 QString FilePart(const QString& name) { return name.mid(FolderOf(name).size()); }
 
+// The page a picture link is read against; none is the reader's folder.
+QString BaseOf(const QString& baseDocument) { return baseDocument.isEmpty() ? ExeFolder() : baseDocument; }
+
+// The link's picture without its anchor, resolved against the page's folder.
+QString PictureFile(const QString& base, const QString& pictureName, QString* name = nullptr) {
+  QString anchor = pictureName;
+  const QString picture = SplitToken(anchor, QStringLiteral("#"));
+  if (name) *name = picture;
+  return ExpandPath(picture, FolderOf(base));
+}
+
 // "pics\cat.jpg" -> "pics\cat.cap".
 QString CaptionFileName(const QString& picture) {
   return picture.left(picture.size() - FileExtension(picture).size()) + QStringLiteral(".cap");
@@ -70,15 +81,12 @@ TfrmViewPic::TfrmViewPic(QWidget* owner) : TSkForm(owner) {
 TfrmViewPic::~TfrmViewPic() { interpreter_.reset(); }
 
 void TfrmViewPic::ShowPictureIn(const QString& baseDocument, const QString& pictureName) {
-  base_ = baseDocument.isEmpty() ? ExeFolder() : baseDocument;
+  base_ = BaseOf(baseDocument);
   picture_ = pictureName;
   // A link may carry an anchor; the picture is the name before it.
-  QString anchor = pictureName;
-  const QString name = SplitToken(anchor, QStringLiteral("#"));
-  if (view_)
-    view_->ShowPicture(base_, name, &resolved_);
-  else
-    resolved_ = ExpandPath(name, FolderOf(base_));
+  QString name;
+  resolved_ = PictureFile(base_, pictureName, &name);
+  if (view_) view_->ShowPicture(base_, name, &resolved_);
   const QString captionFile = CaptionFileName(resolved_);
   if (PackFileExists(captionFile)) {
     const QString first = ReadPackText(captionFile).section(QStringLiteral("\r\n"), 0, 0);
@@ -175,9 +183,7 @@ void TfrmViewPic::MakeWallpaper() {
 
 void OpenPictureWindow(const QString& baseDocument, const QString& pictureName) {
   // A missing picture opens no empty window: the reader hears why.
-  QString anchor = pictureName;
-  const QString file = ExpandPath(SplitToken(anchor, QStringLiteral("#")),
-                                  FolderOf(baseDocument.isEmpty() ? ExeFolder() : baseDocument));
+  const QString file = PictureFile(BaseOf(baseDocument), pictureName);
   if (!PackFileExists(file)) {
     ShowPlainMessage(QStringLiteral("Не найден файл ") + file);
     return;

@@ -1,4 +1,3 @@
-#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -70,11 +69,7 @@ class StripTest : public InterpTest {
     for (const char* name : {"next", "next_end", "prev", "prev_start"}) {
       QImage arrow(16, 16, QImage::Format_RGB32);
       arrow.fill(Qt::gray);
-      QByteArray png;
-      QBuffer buffer(&png);
-      buffer.open(QIODevice::WriteOnly);
-      arrow.save(&buffer, "PNG");
-      temp.write(QStringLiteral("skin/%1.png").arg(QLatin1String(name)), png);
+      temp.write(QStringLiteral("skin/%1.png").arg(QLatin1String(name)), ImageBytes(arrow, "PNG"));
     }
     temp.write("lists/figs.txt",
                "pics\\small\\a.jpg=pics\\A.jpg;\xCF\xE5\xF0\xE2\xFB\xE9\r\n"  // Первый in the list files' code page

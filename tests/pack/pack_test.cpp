@@ -241,14 +241,7 @@ TEST_F(Pack, ReadPackTextEndsEveryLineAndSubstitutes) {
 TEST_F(Pack, PicturesDecodeByContentWhateverTheirName) {
   QImage red(4, 3, QImage::Format_RGB32);
   red.fill(Qt::red);
-  const auto saved = [&red](const char* format) {
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    red.save(&b, format);
-    return bytes;
-  };
-  const QByteArray bmp = saved("BMP"), png = saved("PNG"), jpeg = EncodeJpeg(red, 95).value();
+  const QByteArray bmp = ImageBytes(red, "BMP"), png = ImageBytes(red, "PNG"), jpeg = EncodeJpeg(red, 95).value();
   // A red 4 x 3 GIF89a.
   const QByteArray gif = QByteArray::fromBase64("R0lGODlhBAADAPAAAP8AAAAAACH5BAAAAAAALAAAAAAEAAMAAAIDhI9WADs=");
   openPack({{"p.bmp", bmp}, {"p.jpg", jpeg}, {"jpeg_as.png", jpeg}, {"bmp_as.png", bmp}, {"png_as.jpg", png},
