@@ -85,6 +85,11 @@ TfrmMain::TfrmMain(QWidget* parent) : TSkForm(parent) {
   html = s.GetHtml(QStringLiteral("html"));
   title = s.GetLabel(QStringLiteral("title"));
   contentsTree = s.FindQuiet<TSkTree>(QStringLiteral("tree_toc"), Kind::Tree);
+  if (html) {
+    // A link to an entry's page opens that entry, as the contents would.
+    connect(html, &TSkHtml::leavingPage, this, [this] { LeavingPageForLink(); });
+    connect(html, &TSkHtml::linkedPageShown, this, [this](const QString& file) { LinkedPageShown(file); });
+  }
   if (const QString key = resumeKeyPath(); !key.isEmpty()) {
     QString saved = UserStore::Instance().read(key, CollectionKey(ExeFolder(), PackFileName())).value_or(QString());
     resumeAction_ = SplitToken(saved, QStringLiteral(";"));
@@ -134,7 +139,10 @@ void TfrmMain::MainWindowAction(const RHelpAction& record) {
   const QString a1 = ActionArgument(c, 0), a2 = ActionArgument(c, 1);
   const QString& w = c.Word;
   if (w == u"fast_find") {
-    if (html && fastFind) html->FindText(fastFind->text());
+    if (html && fastFind) {
+      const QString text = fastFind->text();
+      fastFind->ShowNotFound(!html->FindText(text) && !text.isEmpty());
+    }
   } else if (w == u"zetka") {
     OpenEntry(ParseInt(a1), ParseInt(a2));
   } else if (w == u"go_main") {
@@ -219,18 +227,54 @@ void TfrmMain::OpenEntry(int s, int e) {
     ShowPlainMessage(QStringLiteral("zetka*%1*%2: такой записи нет в каталоге.").arg(s).arg(e));
     return;
   }
+  EnterEntry(s, e, [this, entry] {
+    if (html) html->LoadFile(TCatalogue::EntryPage(entry));
+  });
+}
+
+void TfrmMain::EnterEntry(int s, int e, const std::function<void()>& showPage) {
+  const pugi::xml_node entry = catalogue_.entry(s, e);
   if (EntryShown) rememberReading();
+  // The place on the page shown just before, whatever page it was.
+  if (html) ContentsPosition = showPage ? html->verticalPosition() : positionBeforeLink_;
   EntryShown = true;
-  if (html) ContentsPosition = html->verticalPosition();
   CurrentEntryAction = QStringLiteral("zetka*%1*%2").arg(s).arg(e);
   CurrentSection = catalogue_.section(s);
   CurrentEntry = entry;
   if (title) title->SetWideCaption(TCatalogue::EntryName(entry));
   history_->AddToHistory(entry);
-  if (html) html->LoadFile(TCatalogue::EntryPage(entry));
+  if (showPage) showPage();
   rememberReading();
   SyncContentsTree();
   UpdateButtons();
+}
+
+void TfrmMain::LeavingPageForLink() {
+  if (!html) return;
+  if (EntryShown) rememberReading();
+  positionBeforeLink_ = html->verticalPosition();
+}
+
+void TfrmMain::LinkedPageShown(const QString& file) {
+  // A page of no entry leaves the entry as it is.
+  const auto [s, e] = EntryOfPage(file);
+  if (s < 0) return;
+  if (EntryShown && CurrentEntry == catalogue_.entry(s, e)) return;
+  EnterEntry(s, e, nullptr);
+}
+
+std::pair<int, int> TfrmMain::EntryOfPage(const QString& file) {
+  if (pageEntries_.isEmpty()) {
+    // The first entry of a page wins, as on the contents page.
+    for (int s = catalogue_.sectionCount() - 1; s >= 0; --s)
+      for (int e = catalogue_.entryCount(s) - 1; e >= 0; --e)
+        if (const QString page = TCatalogue::EntryPage(catalogue_.entry(s, e)); !page.isEmpty())
+          pageEntries_.insert(TSkHtml::PageKey(page), {s, e});
+  }
+  const QString key = TSkHtml::PageKey(file);
+  // The entry shown keeps a page it shares with another.
+  if (EntryShown && TSkHtml::PageKey(TCatalogue::EntryPage(CurrentEntry)) == key) return currentAddress();
+  return pageEntries_.value(key, {-1, -1});
 }
 
 bool TfrmMain::OpenAddress(const QString& address) {
@@ -259,7 +303,11 @@ bool TfrmMain::OpenAddress(const QString& address) {
   if (page.isEmpty() || text.contains(u'*') || !PackFileExists(ExeRelativePath(page)))
     return refuse(QStringLiteral("нет такой записи или страницы в коллекции."));
   LeaveEntry();
-  if (html) html->LoadFile(ExeRelativePath(text));
+  if (html) {
+    positionBeforeLink_ = html->verticalPosition();
+    html->LoadFile(ExeRelativePath(text));
+    LinkedPageShown(html->currentFile());  // an entry's page opens as that entry
+  }
   SyncContentsTree();
   UpdateButtons();
   return true;

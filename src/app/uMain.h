@@ -3,7 +3,9 @@
 // shows the contents page and the entries, keeps the reading history, the
 // print list and the buttons' states in step with what is shown.
 
+#include <QHash>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <pugixml.hpp>
 #include <vector>
@@ -89,6 +91,13 @@ class TfrmMain final : public TSkForm {
   // Notes the open entry and how far it is scrolled, in the user store.
   // Forgets the entry shown (its place is kept first); the title goes blank.
   void LeaveEntry();
+  // Makes entry (s, e) the current one: title, history, tree, buttons and
+  // place of reading; showPage, when given, shows its page meanwhile.
+  void EnterEntry(int s, int e, const std::function<void()>& showPage);
+  void LeavingPageForLink();
+  void LinkedPageShown(const QString& file);
+  // The entry whose page the file is, or (-1, -1).
+  std::pair<int, int> EntryOfPage(const QString& file);
   void rememberReading();
   QString resumeKeyPath() const;
 
@@ -97,8 +106,10 @@ class TfrmMain final : public TSkForm {
   std::unique_ptr<TfrmPrint> printWindow_;
   std::unique_ptr<THistoryList> history_;
   TCatalogue catalogue_;
+  QHash<QString, std::pair<int, int>> pageEntries_;  // by TSkHtml::PageKey, filled on first use
   QString resumeAction_;  // the entry read last, "zetka*S*E"
   int resumePosition_ = 0;
+  int positionBeforeLink_ = 0;  // of the page a link or an address replaced
 };
 
 }  // namespace tobrina

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "controls/skPopMenu.h"
+#include "controls/skSkin.h"
 #include "controls/vcllayout.h"
 #include "pack/gPack.h"
 #include "platform/convert.h"
@@ -242,6 +243,15 @@ void TSkEditBox::keyPressEvent(QKeyEvent* event) {
     if (!(c >= u'0' && c <= u'9')) return;
   }
   QLineEdit::keyPressEvent(event);
+}
+
+void TSkEditBox::ShowNotFound(bool on) {
+  if (on == notFound_) return;
+  notFound_ = on;
+  // The box's own sheet goes over the skin's, which sets the background.
+  setStyleSheet(!on           ? QString()
+                : NightMode() ? QStringLiteral("QLineEdit { background: #5c2620; color: #ffe4df; }")
+                              : QStringLiteral("QLineEdit { background: #ffd9d2; color: #4a120b; }"));
 }
 
 void TSkEditBox::keyReleaseEvent(QKeyEvent* event) {

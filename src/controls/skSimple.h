@@ -117,6 +117,9 @@ class TSkEditBox final : public QLineEdit, public SkControl {
   void setDigitsOnly(bool on);
   bool digitsOnly() const { return digitsOnly_; }
   int EditNumber() const;
+  // Tints the box while what it holds was not found (find in page).
+  void ShowNotFound(bool on);
+  bool showsNotFound() const { return notFound_; }
   bool actOnEveryKey = false;
   QPointer<TSkEditBox> minLink;
 
@@ -129,6 +132,7 @@ class TSkEditBox final : public QLineEdit, public SkControl {
 
  private:
   bool digitsOnly_ = false;
+  bool notFound_ = false;
 };
 
 class TSkCheckBox final : public QCheckBox, public SkControl {

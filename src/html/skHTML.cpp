@@ -517,7 +517,14 @@ void TSkHtml::OpenLink(const QString& target) {
     jumpToAnchor(anchor);
     return;
   }
+  emit leavingPage();
+  const QString before = currentFile_;
   LoadFile(anchor.isEmpty() ? file : file + u'#' + anchor);
+  if (pageShown_ && currentFile_ != before) emit linkedPageShown(currentFile_);
+}
+
+QString TSkHtml::PageKey(const QString& name) {
+  return NativePath(ExpandPath(CollectionName(name), ExeFolder())).toLower();
 }
 
 void TSkHtml::SyncLinkedTree(const QString& fileName) {
@@ -550,7 +557,10 @@ bool TSkHtml::FindText(const QString& text) {
   start.movePosition(QTextCursor::Start);
   setTextCursor(start);
   if (find(text)) return true;
-  setTextCursor(old);
+  // Nothing of an earlier, shorter text stays marked.
+  QTextCursor unmarked = old;
+  unmarked.clearSelection();
+  setTextCursor(unmarked);
   setHorizontalPosition(h);
   setVerticalPosition(v);
   return false;

@@ -101,6 +101,9 @@ class TSkHtml : public QTextBrowser, public SkControl {
   // A click on the link: handleLink, then the view follows page links and
   // "#anchor" jumps itself.
   void OpenLink(const QString& target);
+  // The key under which a page name (relative to the collection's folder, or
+  // absolute as currentFile gives it) and another name of the same file meet.
+  static QString PageKey(const QString& name);
 
   // --- printing ---------------------------------------------------------
   // The document laid out on the target's pages, pages from..to (from 1; to
@@ -150,6 +153,10 @@ class TSkHtml : public QTextBrowser, public SkControl {
  signals:
   void OnAction(const tobrina::RHelpAction& action);
   void pressed();
+  // Around a page that a link opens: before it replaces the page shown, and
+  // once it is shown (its file as currentFile gives it).
+  void leavingPage();
+  void linkedPageShown(const QString& file);
 
  protected:
   QVariant loadResource(int type, const QUrl& name) override;

@@ -201,5 +201,52 @@ TEST_F(MainWindow, PositionIsStoredAndRestored) {
   EXPECT_EQ(window->geometry().size(), QSize(640, 480));
 }
 
+TEST_F(MainWindow, APageReachedByALinkMakesItsEntryCurrent) {
+  temp.write("p/loose.html", "<html><body><p>of no entry</p></body></html>");
+  run("zetka*0*0");
+  window->html->setVerticalPosition(300);
+  const struct {
+    const char* link;
+    const char* entry;  // the current entry after the link
+    const char* title;
+  } links[] = {
+      {"c.html", "zetka*2*0", "C"},       {"D.HTML#x", "zetka*2*1", "D"},  // names meet whatever their case
+      {"loose.html", "zetka*2*1", "D"},   // a page of no entry leaves the entry
+      {"../p/e.html", "zetka*2*2", "E"},
+  };
+  for (const auto& step : links) {
+    window->html->OpenLink(QString::fromLatin1(step.link));
+    EXPECT_EQ(window->CurrentEntryAction, QString::fromLatin1(step.entry)) << step.link;
+    EXPECT_EQ(window->title->wideCaption(), QString::fromLatin1(step.title)) << step.link;
+    EXPECT_EQ(window->contentsTree->SelectedData(), QString::fromLatin1(step.entry)) << step.link;
+  }
+  EXPECT_TRUE(enabled("but_go_prev"));
+  EXPECT_FALSE(enabled("but_go_next")) << "E is the last entry";
+  run("add_favorite");
+  EXPECT_EQ(window->interpreter()->favourites(), QStringList({"E=zetka*2*2"}));
+  EXPECT_EQ(window->resumeAction(), QStringLiteral("zetka*2*2"));
+
+  // One history step per entry reached; back goes through them in turn.
+  EXPECT_EQ(window->history().items().size(), 4u);
+  for (const char* back : {"zetka*2*1", "zetka*2*0", "zetka*0*0"}) {
+    run("go_history_prev");
+    EXPECT_EQ(window->CurrentEntryAction, QString::fromLatin1(back));
+  }
+  EXPECT_EQ(window->html->verticalPosition(), 0) << "history opens an entry at its top";
+  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
+}
+
+TEST_F(MainWindow, FindInPageTintsItsBoxWhileNothingIsFound) {
+  run("zetka*0*0");
+  TSkEditBox* box = window->fastFind;
+  ASSERT_TRUE(box);
+  for (const auto& [typed, notFound] : {std::pair{"tex", false}, {"texz", true}, {"", false}, {"text", false}}) {
+    box->setText(QString::fromLatin1(typed));
+    run("fast_find");
+    EXPECT_EQ(box->showsNotFound(), notFound) << typed;
+    EXPECT_EQ(window->html->textCursor().hasSelection(), !notFound && *typed) << typed;
+  }
+}
+
 }  // namespace
 }  // namespace tobrina::test

@@ -10,14 +10,14 @@ namespace {
 TEST_F(MainWindow, AddressFromTheCommandLineOpensOrSaysWhy) {
   struct Row {
     const char* address;
-    const char* title;  // of the entry shown after it: "" for a page, "A" when refused
+    const char* title;  // of the entry shown after it: "A" when refused
     const char* message;
   };
   const Row rows[] = {
       {"zetka*2*1", "D", ""},
       {" zetka*0*0 ", "A", ""},
-      {"p/c.html", "", ""},
-      {"p/c.html#top", "", ""},
+      {"p/c.html", "C", ""},  // an entry's page opens as the entry
+      {"p/c.html#top", "C", ""},
       {"zetka*1*0", "A", "Не открыть «zetka*1*0»: такой записи нет в каталоге."},
       {"zetka*2", "A", "Не открыть «zetka*2»: адрес записи пишется как zetka*раздел*запись, с номерами от нуля."},
       {"zetka*a*b", "A", "Не открыть «zetka*a*b»: адрес записи пишется как zetka*раздел*запись, с номерами от нуля."},
