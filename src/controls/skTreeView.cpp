@@ -308,16 +308,18 @@ QString TSkTree::HistoryCaption(int position) const {
 }
 
 void TSkTree::onSelectionChanged() {
-  if (recording_) {
-    historyPosition_ = 0;
-    // Going back never cuts the history: a new selection is just the newest.
-    if (QTreeWidgetItem* node = SelectedNode()) {
-      history_.insert(history_.begin(), Step{QPersistentModelIndex(indexFromItem(node)), node->text(0)});
-      if (history_.size() > std::size_t(kTreeHistoryLimit)) history_.pop_back();
-    }
-  }
+  if (recording_) recordStep();
   // Also while the history moves, so the buttons never describe a stale node.
   updateButtons();
+}
+
+void TSkTree::recordStep() {
+  historyPosition_ = 0;
+  // Going back never cuts the history: a new selection is just the newest.
+  if (QTreeWidgetItem* node = SelectedNode()) {
+    history_.insert(history_.begin(), Step{QPersistentModelIndex(indexFromItem(node)), node->text(0)});
+    if (history_.size() > std::size_t(kTreeHistoryLimit)) history_.pop_back();
+  }
 }
 
 void TSkTree::updateButtons() {
@@ -387,15 +389,38 @@ void TSkTree::keyPressEvent(QKeyEvent* event) {
     if (!event->isAutoRepeat() && !altKeys_.contains(event->key())) altKeys_.append(event->key());
     return event->ignore();
   }
-  QTreeWidget::keyPressEvent(event);
+  const QTreeWidgetItem* before = SelectedNode();
+  {
+    // The nodes a held arrow passes are no steps of the history; where it
+    // stops is, when the key is let go.
+    const BackOn off(recording_);
+    QTreeWidget::keyPressEvent(event);
+  }
+  if (SelectedNode() != before) movedByKey_ = true;
+  if (!event->isAutoRepeat() && !keysHere_.contains(event->key())) keysHere_.append(event->key());
 }
 
 void TSkTree::keyReleaseEvent(QKeyEvent* event) {
   QTreeWidget::keyReleaseEvent(event);
   if (event->isAutoRepeat()) return;
-  if (altKeys_.removeAll(event->key()) > 0 || event->key() == Qt::Key_Alt || (event->modifiers() & Qt::AltModifier))
-    return;
+  const int key = event->key();
+  if (altKeys_.removeAll(key) > 0 || key == Qt::Key_Alt || (event->modifiers() & Qt::AltModifier)) return;
+  // Only a key pressed here clicks: the Tab that brought the focus in does
+  // not, nor does a key that moved nothing (Enter opens the node again).
+  if (keysHere_.removeAll(key) == 0) return;
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (!movedByKey_ && !enter) return;
+  if (movedByKey_) {
+    movedByKey_ = false;
+    if (history_.empty() || HistoryNode(0) != SelectedNode()) recordStep();
+  }
   emit clickedNode();
+}
+
+void TSkTree::focusOutEvent(QFocusEvent* event) {
+  // A key let go elsewhere never comes back here.
+  keysHere_.clear();
+  QTreeWidget::focusOutEvent(event);
 }
 
 // --- TSkTreeEx ----------------------------------------------------------------

@@ -88,6 +88,7 @@ class TSkTree final : public QTreeWidget, public SkControl {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
 
  private:
@@ -96,6 +97,7 @@ class TSkTree final : public QTreeWidget, public SkControl {
     QString caption;
   };
   void onSelectionChanged();
+  void recordStep();
   void updateButtons();
   void setPicture(QTreeWidgetItem* node, int index);
 
@@ -106,6 +108,8 @@ class TSkTree final : public QTreeWidget, public SkControl {
   QHash<QString, int> pictureCache_;
   QPoint saved_;
   QList<int> altKeys_;  // pressed with Alt held: their release clicks nothing
+  QList<int> keysHere_;  // pressed while the tree had the focus, not yet let go
+  bool movedByKey_ = false;
 };
 
 class TSkTreeEx final : public QTreeWidget, public SkControl {

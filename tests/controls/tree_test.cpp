@@ -421,9 +421,9 @@ TEST_F(TreeCommands, MouseRunsEachActionOnce) {
   EXPECT_TRUE(head->isExpanded());
   mouse(t, QEvent::MouseButtonDblClick, head);
   EXPECT_FALSE(head->isExpanded());
-  select(t, "B");
+  select(t, "Head");
   key(t, Qt::Key_Down);
-  EXPECT_EQ(handedOver.last(), QString("open*b.html")) << "a released key runs the click";
+  EXPECT_EQ(handedOver.last(), QString("open*b.html")) << "a released key that moved runs the click";
 }
 
 TEST_F(TreeCommands, RightButtonNeitherSelectsNorOpens) {
@@ -483,6 +483,36 @@ TEST_F(TreeCommands, AltArrowsRunTheHotKeyAndLeaveTheTreeAlone) {
   press(t, Qt::Key_Up, Qt::NoModifier, Qt::NoModifier);
   EXPECT_EQ(selected(t), QString("A")) << "a plain arrow still moves";
   EXPECT_EQ(handedOver.last(), QString("open*a.html"));
+}
+
+// The focus coming in by Tab (its press went to the control before) opens
+// nothing; a held arrow opens, and records, only where it stops.
+TEST_F(TreeCommands, KeysClickOnlyWhereTheyStop) {
+  build("[f]\ntype=form\nwidth=300\nheight=300\n[t]\ntype=tree\nload=toc.txt\naction=open\nwidth=200\nheight=200\n");
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  TSkTree* t = tree();
+  t->expandAll();
+  select(t, "A");
+  handedOver.clear();
+  const int stepsBefore = t->historyCount();
+  t->setFocus();
+  QKeyEvent tabUp(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+  QApplication::sendEvent(t, &tabUp);
+  key(t, Qt::Key_Right);  // moves nothing
+  EXPECT_TRUE(handedOver.isEmpty()) << handedOver.join('|').toStdString();
+
+  for (bool repeat : {false, true, true}) {
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), repeat);
+    QApplication::sendEvent(t, &down);
+  }
+  QKeyEvent up(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(t, &up);
+  EXPECT_EQ(selected(t), QString("B"));
+  EXPECT_EQ(handedOver, QStringList({"open*b.html"}));
+  EXPECT_EQ(t->historyCount(), stepsBefore + 1) << history(t).join('|').toStdString();
+  key(t, Qt::Key_Return);
+  EXPECT_EQ(handedOver.size(), 2) << "Enter opens the node again";
 }
 
 TEST_F(TreeCommands, ExpandCollapseAndShowOrHide) {
