@@ -40,6 +40,14 @@ TFrmFind::TFrmFind(TfrmMain* main) : TSkForm(main), main_(main) {
     connect(searchBox, &QComboBox::editTextChanged, this, &TFrmFind::SearchAsYouType);
   }
   if (resultList) connect(resultList, &QListWidget::itemDoubleClicked, this, [this] { close(); });
+  // Captions answer at once to a change of option too, as to a key.
+  for (const char* name : {"cb_whole", "cb_yo", "cb_phrase"})
+    if (auto* box = s.FindQuiet<TSkCheckBox>(QString::fromLatin1(name), Kind::CheckBox))
+      connect(box, &QAbstractButton::toggled, this, &TFrmFind::RefreshCaptions);
+  if (auto* button = s.FindQuiet<TSkRadioButton>(QStringLiteral("rb_caption"), Kind::RadioButton))
+    connect(button, &QAbstractButton::toggled, this, [this](bool on) {
+      if (on) RefreshCaptions();
+    });
   interpreter_->RunLoadAction();
 }
 
@@ -98,6 +106,10 @@ void TFrmFind::SearchAsYouType(const QString& text) {
   if (text.isEmpty()) return;
   searchText = text.toLower();
   SearchCaptions();
+}
+
+void TFrmFind::RefreshCaptions() {
+  if (searchBox) SearchAsYouType(searchBox->currentText());
 }
 
 void TFrmFind::StartSearch() {

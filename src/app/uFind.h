@@ -54,6 +54,8 @@ class TFrmFind final : public TSkForm {
   bool modeChecked(const char* name, bool quiet = false);
   bool optionChecked(const char* name);
   void SearchAsYouType(const QString& text);
+  // Runs the caption search again for the text in the box (caption mode only).
+  void RefreshCaptions();
   void addResult(pugi::xml_node entry, std::size_t index);
   void startResults();
   void showOutcome(bool anything);

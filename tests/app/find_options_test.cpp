@@ -177,5 +177,28 @@ TEST_F(FindOptions, CaptionsAnswerOnEveryKeyFullTextWaitsForEnter) {
   EXPECT_EQ(find().searchBox->count(), 1);
 }
 
+TEST_F(FindOptions, CaptionsFollowAChangeOfOptionAtOnce) {
+  withBoxes();
+  reopen();
+  find().interpreter()->GetRadioButton("rb_caption")->setChecked(true);
+  find().searchBox->setEditText(QString::fromUtf8("ел"));
+  EXPECT_EQ(rows(), QStringList({"4"}));
+  check("cb_yo", true);
+  EXPECT_EQ(rows(), QStringList({"3", "4"}));
+  check("cb_whole", true);
+  EXPECT_TRUE(rows().isEmpty());
+  check("cb_whole", false);
+  check("cb_yo", false);
+  EXPECT_EQ(rows(), QStringList({"4"}));
+
+  find().interpreter()->GetRadioButton("rb_all")->setChecked(true);
+  find().resultList->ClearListItems();
+  check("cb_yo", true);
+  EXPECT_TRUE(rows().isEmpty()) << "the full text still waits for Enter";
+  find().interpreter()->GetRadioButton("rb_caption")->setChecked(true);
+  EXPECT_EQ(rows(), QStringList({"3", "4"})) << "back to captions, the list answers at once";
+  EXPECT_EQ(find().searchBox->count(), 0);
+}
+
 }  // namespace
 }  // namespace tobrina::test
