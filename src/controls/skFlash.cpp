@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -176,15 +177,31 @@ void TSkFlash::OnState(int seq, int frame, int total, bool playing) {
 }
 
 void TSkFlash::AttachTrackBar(TSkTrackBar* bar) {
-  if (trackBar) trackBar->disconnect(this);
+  if (trackBar) trackBar->removeEventFilter(this);
   trackBar = bar;
   if (!bar) return;
-  connect(bar, &QSlider::sliderPressed, this, &TSkFlash::TrackPressed);
-  connect(bar, &QSlider::sliderReleased, this, &TSkFlash::TrackReleased);
+  // The groove as well as the handle: a press pauses, the release seeks.
+  bar->installEventFilter(this);
   if (servedFilm_) {
     bar->setMaximum(TotalFrames());
     timer_.start();
   }
+}
+
+bool TSkFlash::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (watched == trackBar && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (type == QEvent::MouseButtonPress) {
+      TrackPressed();
+      return false;
+    }
+    // The bar settles its position before the film follows it.
+    static_cast<QObject*>(trackBar.data())->event(event);
+    TrackReleased();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TSkFlash::Tick() {
@@ -222,10 +239,14 @@ void TSkFlash::ViewFilm() {
   if (exeDriveKind && exeDriveKind() == kDriveCdRom) return;
   const auto viewer =
       UserStore::Instance().read(QStringLiteral("\\Software\\Dov\\Morbanix"), QStringLiteral("ViewFlash"));
-  if (viewer && !viewer->isEmpty())
+  if (viewer && !viewer->isEmpty()) {
     Ui().startProgram(*viewer, {filmName, QString::number(FrameNum())});
-  else if (!filmName.isEmpty())
-    Ui().openDocument(ExeRelativePath(filmName));
+  } else if (!filmName.isEmpty()) {
+    // The desktop wants the film's own path: "/", the letter case on disk.
+    const QString full = ExeRelativePath(filmName);
+    const QString found = FindDiskFile(full);
+    Ui().openDocument(found.isEmpty() ? NativePath(full) : found);
+  }
 }
 
 void ShowFilmWindow(const QString& film, QWidget* owner) {

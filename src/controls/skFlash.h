@@ -63,6 +63,9 @@ class TSkFlash final : public QWidget, public SkControl {
   void stateChanged();         // any state report
   void playerFailed(const QString& message);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void EnsureView();
   void RaiseAction(const QString& text);

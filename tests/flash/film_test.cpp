@@ -122,10 +122,11 @@ TEST_F(Film, PauseTwiceStopsThenStepsBackAFrameAndPlaysOn) {
 }
 
 TEST_F(Film, TrackBarReleasedAtFiftyGoesToFrameFortyNineAndPlays) {
-  emit bar->sliderPressed();
+  // A press on the groove, not only on the handle, pauses the film.
+  QTest::mouseEvent(QTest::MousePress, bar, Qt::LeftButton, {}, QPoint(bar->width() - 5, bar->height() / 2));
   ASSERT_TRUE(WaitFor([&] { return !flash->Playing(); }));
-  bar->setValue(50);
-  emit bar->sliderReleased();
+  bar->setValue(50);  // as a drag leaves it
+  QTest::mouseEvent(QTest::MouseRelease, bar, Qt::LeftButton, {}, QPoint(bar->width() - 5, bar->height() / 2));
   ASSERT_FALSE(handedOver.isEmpty());
   EXPECT_EQ(handedOver.last(), QStringLiteral("flash_track*49"));
   EXPECT_TRUE(flash->Playing());

@@ -51,6 +51,7 @@ TEST_F(FlashControl, NotAFilmIsReportedByName) {
 
 TEST_F(FlashControl, ViewFilmUsesTheDevelopersViewerOrTheDesktopAndNothingFromACdRom) {
   flash->filmName = QStringLiteral("films\\a.swf");
+  temp.write(QStringLiteral("Films/A.swf"), "FWS");  // the desktop gets the file's own path
   const QString key = QStringLiteral("\\Software\\Dov\\Morbanix");
   const struct {
     const char* what;
@@ -62,7 +63,7 @@ TEST_F(FlashControl, ViewFilmUsesTheDevelopersViewerOrTheDesktopAndNothingFromAC
       {"CD-ROM with a viewer", kDriveCdRom, "/opt/viewer", {}, {}},
       {"CD-ROM without a viewer", kDriveCdRom, nullptr, {}, {}},
       {"viewer named", kDriveFixed, "/opt/viewer", {{"/opt/viewer", "films\\a.swf", "0"}}, {}},
-      {"no viewer", kDriveFixed, nullptr, {}, {ExeRelativePath(QStringLiteral("films\\a.swf"))}},
+      {"no viewer", kDriveFixed, nullptr, {}, {temp.file(QStringLiteral("Films/A.swf"))}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
