@@ -72,6 +72,7 @@ void TSkForm::setDialog(bool on) {
 
 void TSkForm::dragByBody() {
   if (isMaximized() || !movableByBody) return;
+  placedByUser = true;
   if (QWindow* handle = windowHandle()) handle->startSystemMove();
 }
 
@@ -84,10 +85,16 @@ bool TSkForm::eventFilter(QObject* watched, QEvent* event) {
   // receiver (the focused control, or the window when nothing has focus).
   if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
     auto* widget = static_cast<QWidget*>(watched);
+    auto* key = static_cast<QKeyEvent*>(event);
+    // The press seen already, passed on to the parents of its receiver: a
+    // window its key opened may have taken the focus along, which makes a
+    // parent look like the first receiver when the press comes back.
+    const bool seen = key == seenKey_.event && key->timestamp() == seenKey_.timestamp && seenKey_.receiver &&
+                      widget != seenKey_.receiver && widget->isAncestorOf(seenKey_.receiver);
     QWidget* focus = QApplication::focusWidget();
     const QWidget* first = focus && focus->window() == this ? focus : this;
-    if (widget == first && widget->window() == this) {
-      auto* key = static_cast<QKeyEvent*>(event);
+    if (!seen && widget == first && widget->window() == this) {
+      seenKey_ = {key, key->timestamp(), widget};
       QPointer<TSkForm> alive(this);
       handleKey(key->key(), key->modifiers(), key->nativeScanCode());
       if (!alive) return true;
@@ -137,7 +144,36 @@ void TSkForm::requestHelp() {
   actionCallback(record);
 }
 
+void TSkForm::NoteDescribedPlace() {
+  describedAt_ = pos();
+  if (const QWidget* owner = parentWidget()) ownerAtDescription_ = owner->window()->pos();
+}
+
+void TSkForm::placeBesideOwner() {
+  const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  if (!owner || placedByUser || isMaximized() || isFullScreen()) return;
+  const QPoint shift = owner->pos() - ownerAtDescription_;
+  const QRect around = owner->frameGeometry();
+  QRect r(pos(), size());
+  r.moveLeft(leftGiven ? describedAt_.x() + shift.x() : around.center().x() - r.width() / 2);
+  r.moveTop(topGiven ? describedAt_.y() + shift.y() : around.center().y() - r.height() / 2);
+  if (const QScreen* screen = owner->screen()) {
+    const QRect area = screen->availableGeometry();
+    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
+    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
+  }
+  move(r.topLeft());
+  placedAt_ = pos();
+}
+
+void TSkForm::hideEvent(QHideEvent* event) {
+  // Anywhere but where it was put, the user has moved it.
+  if (placedAt_ && pos() != *placedAt_) placedByUser = true;
+  QWidget::hideEvent(event);
+}
+
 void TSkForm::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) placeBesideOwner();
   QWidget::showEvent(event);
   if (!sizeable) setFixedSize(size());
   // Any named opening effect fades the window in; the name itself is the
@@ -165,25 +201,6 @@ void TSkForm::resizeEvent(QResizeEvent* event) {
 TfrmFORM::TfrmFORM(QWidget* parent) : TSkForm(parent) {
   setObjectName(QStringLiteral("frmFORM"));
   setGeometry(200, 109, 783, 540);
-}
-
-// A window whose description gives no place opens centred on its owner,
-// kept on the owner's screen.
-void TfrmFORM::showEvent(QShowEvent* event) {
-  if (!placed_ && parentWidget()) {
-    placed_ = true;
-    const QRect owner = parentWidget()->window()->frameGeometry();
-    QRect r = geometry();
-    if (!leftGiven) r.moveLeft(owner.center().x() - r.width() / 2);
-    if (!topGiven) r.moveTop(owner.center().y() - r.height() / 2);
-    if (const QScreen* screen = parentWidget()->window()->screen()) {
-      const QRect area = screen->availableGeometry();
-      if (!leftGiven) r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
-      if (!topGiven) r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
-    }
-    move(r.topLeft());
-  }
-  TSkForm::showEvent(event);
 }
 
 }  // namespace tobrina

@@ -5,6 +5,7 @@
 #include <QStackedWidget>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "interp/skCommand.h"
 #include "interp/skHotKey.h"
@@ -55,6 +56,12 @@ class TSkForm : public QWidget {
   // Set when the description or the saved position places the window.
   bool leftGiven = false;
   bool topGiven = false;
+  // Set when the user chose the place (moved the window, or it came back
+  // where he left it): the window then stays there.
+  bool placedByUser = false;
+  // Called where the description places the window: the place counts from
+  // where the owner stands now and follows the owner when it moves.
+  void NoteDescribedPlace();
 
   std::function<void(const RHelpAction&)> actionCallback;
   std::function<void(int width, int height)> resizeCallback;
@@ -75,14 +82,26 @@ class TSkForm : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   QStackedWidget* pages_ = nullptr;
   TSkHotKey hotKeys_;
+  struct SeenKey {
+    const QEvent* event = nullptr;  // compared, never read
+    quint64 timestamp = 0;
+    QPointer<QWidget> receiver;
+  } seenKey_;
   QMenu* defaultSystemMenu_;
   bool effectPlayed_ = false;
+  // A window of an owner opens over it: centred, or at its described place
+  // moved as far as the owner has moved since; always on the owner's screen.
+  void placeBesideOwner();
+  QPoint describedAt_;
+  QPoint ownerAtDescription_;
+  std::optional<QPoint> placedAt_;  // where placeBesideOwner put it last
 };
 
 // The generic window of "form_show": everything comes from its description.
@@ -90,12 +109,6 @@ class TfrmFORM final : public TSkForm {
   Q_OBJECT
  public:
   explicit TfrmFORM(QWidget* parent = nullptr);
-
- protected:
-  void showEvent(QShowEvent* event) override;
-
- private:
-  bool placed_ = false;
 };
 
 }  // namespace tobrina

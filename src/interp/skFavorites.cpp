@@ -109,6 +109,7 @@ void TSkStract::RestorePosition() {
   if (width <= 0 || height <= 0) return;
   window_->setGeometry(left, top, width, height);
   window_->leftGiven = window_->topGiven = true;
+  window_->placedByUser = true;  // where the user left it
   if (fields[4] == u"1") window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
 }
 

@@ -251,9 +251,11 @@ void FormKey(const PropertyContext& c) {
   else if (c.is(u"top")) {
     SetControlTop(&w, c.integer());
     w.topGiven = true;
+    w.NoteDescribedPlace();
   } else if (c.is(u"left")) {
     SetControlLeft(&w, c.integer());
     w.leftGiven = true;
+    w.NoteDescribedPlace();
   }
   else if (c.is(u"width")) SetControlWidth(&w, c.integer());
   else if (c.is(u"height")) SetControlHeight(&w, c.integer());

@@ -1,9 +1,11 @@
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 
 #include "controls/skPanel.h"
 #include "controls/skPopMenu.h"
 #include "controls/skSimple.h"
+#include "interp/skUseStract.h"
 #include "interp/interp_support.h"
 
 namespace tobrina::test {
@@ -96,6 +98,65 @@ TEST_F(Forms, ResizingKeepsPercentagesAndCentring) {
   form->resize(1000, 600);
   QCoreApplication::processEvents();
   EXPECT_EQ(side->width(), 300);
+}
+
+// A hot key whose window takes the focus along (a modal window does, and
+// none is left when it closes): the press, passed on up to the parents of the
+// control it came to, must not run the hot key a second time.
+TEST_F(Forms, AHotKeyRunsOnceWhenItsActionTakesTheFocusAway) {
+  build("[f]\ntype=form\nwidth=300\nheight=200\n[h]\ntype=hot_key\nk=Ctrl+F*find\n");
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  auto* field = new QWidget(form.get());
+  field->setFocusPolicy(Qt::StrongFocus);
+  field->show();
+  field->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), field);
+  stract->OnWindowAction = [this, field](const RHelpAction& r) {
+    handedOver << r.Action;
+    field->clearFocus();
+  };
+  for (int i = 0; i < 2; ++i) {
+    field->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier);
+    QApplication::sendEvent(field, &press);
+  }
+  EXPECT_EQ(handedOver, QStringList({"find", "find"})) << "once per press";
+}
+
+// A window of an owner opens over it wherever the owner has gone, until the
+// user moves it himself.
+TEST_F(Forms, AnOwnedWindowFollowsItsOwnerUntilTheUserMovesIt) {
+  TfrmFORM owner;
+  owner.move(100, 80);
+  owner.resize(400, 300);
+  owner.show();
+  const QString path = temp.write("struct_w.txt", "[w]\ntype=form\nleft=150\ntop=120\nwidth=100\nheight=80\n");
+  TfrmFORM placed(&owner), centred(&owner);
+  TSkStract placedStract(&placed, path);
+  placedStract.LoadDescription();
+  placedStract.ActivateDescription();
+  centred.resize(100, 80);
+
+  const auto showAt = [](TSkForm& w) {
+    w.show();
+    const QPoint at = w.pos();
+    w.hide();
+    return at;
+  };
+  EXPECT_EQ(showAt(placed), QPoint(150, 120)) << "the described place while the owner has not moved";
+  owner.move(200, 150);
+  EXPECT_EQ(showAt(placed), QPoint(250, 190));
+  centred.show();
+  // Within the frame's width, which is unknown before the window shows.
+  EXPECT_LE((centred.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 6);
+  centred.hide();
+
+  placed.show();
+  placed.move(20, 30);  // the user's move
+  placed.hide();
+  owner.move(120, 100);
+  EXPECT_EQ(showAt(placed), QPoint(20, 30));
 }
 
 }  // namespace
