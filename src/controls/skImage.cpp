@@ -138,8 +138,15 @@ void TSkImage::RefitOnResize() {
     bool changed = false;
     if (target && *target != picture_.size()) LoadFitted(&changed);
   }
-  if (const QWidget* parent = parentWidget())
+  // Only a fitted picture is kept in the middle, when its size or its
+  // parent's changed: one placed by left/top or anchors stays where its
+  // window put it.
+  const QWidget* parent = parentWidget();
+  if (parent && fit_ && (size() != centredSize_ || parent->size() != centredIn_)) {
     SetControlBounds(this, QRect((parent->width() - width()) / 2, (parent->height() - height()) / 2, width(), height()));
+    centredSize_ = size();
+    centredIn_ = parent->size();
+  }
   refitting_ = false;
 }
 

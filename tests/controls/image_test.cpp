@@ -221,6 +221,30 @@ TEST_F(Image, ImgLoadShowsAnotherPictureAndKeepsTheOldOneWhenItCannotBeRead) {
   EXPECT_TRUE(ui->texts()[0].startsWith(QStringLiteral("Не удалось прочитать рисунок broken.jpg"))) << ui->texts()[0].toStdString();
 }
 
+// Only a fitted picture is centred: one placed by the description stays put
+// through loads and resizes of its parent.
+TEST_F(Image, AnImageThatIsNotFittedStaysWhereItWasPlaced) {
+  temp.write("a.bmp", BmpOf(Drawn(40, 30)));
+  temp.write("b.bmp", BmpOf(Drawn(60, 20)));
+  struct Case {
+    const char* keys;
+    QPoint placed, afterResize;  // the panel is 300 x 200, then 500 x 300
+  } cases[] = {
+      {"left=30\ntop=40\nload=a.bmp\n", {30, 40}, {30, 40}},
+      {"anchor=* * 20 15\nload=a.bmp\n", {270, 175}, {470, 275}},
+  };
+  for (const Case& c : cases) {
+    TSkImage& image = described(QString::fromLatin1(c.keys));
+    form->show();
+    EXPECT_EQ(image.pos(), c.placed) << c.keys;
+    stract->RunActionText("img_load*big*b.bmp");
+    EXPECT_EQ(image.picture().size(), QSize(60, 20)) << c.keys;
+    EXPECT_EQ(image.pos(), c.placed) << c.keys;
+    image.parentWidget()->resize(500, 300);
+    EXPECT_EQ(image.pos(), c.afterResize) << c.keys;
+  }
+}
+
 TEST_F(Image, SaveAsWritesAJpegOfTheNaturalPictureWhateverTheExtension) {
   temp.write("pics/fig.bmp", BmpOf(Drawn(400, 300)));
   described("scale=true\nload=pics\\fig.bmp\n", {200, 300});
