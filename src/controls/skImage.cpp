@@ -232,9 +232,12 @@ TSkGif::TSkGif(QWidget* parent) : QLabel(parent) {}
 
 void TSkGif::LoadGif(const QString& fileName) {
   if (fileName.isEmpty() || fileName == file_) return;
-  file_ = fileName;
   auto stream = OpenPackStream(fileName);
   if (!stream->found()) return;
+  // The first frame is read as any picture is, so that a file that is no
+  // picture is reported in the same words and the animation shown goes on.
+  if (DecodePackPicture(stream->data(), fileName).isNull()) return;
+  file_ = fileName;
   QMovie* old = movie();
   // The movie reads its frames from the buffer as it plays; as the movie's
   // child the buffer goes only after it.

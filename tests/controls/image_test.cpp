@@ -313,5 +313,33 @@ TEST_F(Image, GifFromThePackAnimatesFromCreation) {
   EXPECT_TRUE(ui->messages.empty()) << ui->texts().join(u'|').toStdString();
 }
 
+// A file that is no animation leaves the one playing and is reported as any
+// picture that cannot be read.
+TEST_F(Image, GifThatCannotBeReadKeepsTheAnimationAndSaysSo) {
+  temp.write("cut.gif", TwoFrameGif().left(19));
+  temp.write("text.gif", "not a picture");
+  build("[f]\ntype=form\n[anim]\ntype=gif\nload=pics\\ray.gif\nwidth=20\nheight=20\n");
+  auto* gif = qobject_cast<TSkGif*>(stract->GetControl(QStringLiteral("anim")));
+  ASSERT_NE(gif, nullptr);
+  QMovie* playing = gif->movie();
+  ASSERT_NE(playing, nullptr);
+  struct Case {
+    const char* name;
+    QString said;  // the message, or its start where the decoder adds its own words
+  } cases[] = {
+      {"cut.gif", "Не удалось прочитать рисунок cut.gif: это не рисунок GIF"},
+      {"text.gif", "Не удалось прочитать рисунок text.gif: "},
+  };
+  for (const Case& c : cases) {
+    ui->messages.clear();
+    gif->LoadGif(QString::fromLatin1(c.name));
+    EXPECT_EQ(gif->movie(), playing) << c.name;
+    EXPECT_EQ(playing->state(), QMovie::Running) << c.name;
+    EXPECT_EQ(gif->animationFile(), QStringLiteral("pics\\ray.gif")) << c.name;
+    ASSERT_EQ(ui->messages.size(), 1u) << c.name;
+    EXPECT_TRUE(ui->texts()[0].startsWith(c.said)) << ui->texts()[0].toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace tobrina::test
