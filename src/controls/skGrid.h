@@ -1,6 +1,7 @@
 #pragma once
 // The striped string grid.
 
+#include <QTableView>
 #include <QTableWidget>
 
 #include "controls/skControl.h"
@@ -19,6 +20,8 @@ QString GridTooLargeMessage(const QString& fileName);
 
 // A striped string grid. Row 0 and column 0 are fixed (headers); the
 // first column and every cell of the first row take the fixed colour.
+// Fixed cells stay in view while the grid scrolls and are never selected;
+// the user drags their boundaries to resize columns and rows.
 class TSkGrid final : public QTableWidget, public SkControl {
   Q_OBJECT
  public:
@@ -60,7 +63,40 @@ class TSkGrid final : public QTableWidget, public SkControl {
   // The printout in the print preview, or the message for a grid too large.
   void PrintGrid();
 
+  // The views that keep the fixed rows, the fixed columns and their corner
+  // in view, over the grid's own cells.
+  QTableView* frozenRows() const { return frozenRows_; }
+  QTableView* frozenColumns() const { return frozenColumns_; }
+  QTableView* frozenCorner() const { return frozenCorner_; }
+  int frozenWidth() const;
+  int frozenHeight() const;
+  // Scrolls a cell out from under the fixed ones; fixed cells are always in view.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+ protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event = nullptr) const override;
+  void updateGeometries() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  QTableView* makeFrozenView();
+  void placeFrozenViews();
+  void sectionResized(Qt::Orientation orientation, int section, int size);
+  // The section whose far edge lies under the pointer, or -1.
+  int gripAt(const QTableView* view, Qt::Orientation orientation, QPoint at) const;
+  bool frozenMouse(QTableView* view, QMouseEvent* event);
+
+  QTableView* frozenRows_ = nullptr;  // all three made at construction
+  QTableView* frozenColumns_ = nullptr;
+  QTableView* frozenCorner_ = nullptr;
+  struct Drag {
+    Qt::Orientation orientation = Qt::Horizontal;
+    int section = -1;  // -1: no drag
+    int from = 0;      // the pointer's x or y in the grid at the press
+    int size = 0;      // the section's size at the press
+  } drag_;
   int widthFixed_ = 0;
   bool widthFixedSet_ = false;
   bool holdFit_ = false;  // widths are changing together

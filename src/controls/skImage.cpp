@@ -138,8 +138,15 @@ void TSkImage::RefitOnResize() {
     bool changed = false;
     if (target && *target != picture_.size()) LoadFitted(&changed);
   }
-  if (const QWidget* parent = parentWidget())
+  // Only a fitted picture is kept in the middle, when its size or its
+  // parent's changed: one placed by left/top or anchors stays where its
+  // window put it.
+  const QWidget* parent = parentWidget();
+  if (parent && fit_ && (size() != centredSize_ || parent->size() != centredIn_)) {
     SetControlBounds(this, QRect((parent->width() - width()) / 2, (parent->height() - height()) / 2, width(), height()));
+    centredSize_ = size();
+    centredIn_ = parent->size();
+  }
   refitting_ = false;
 }
 
@@ -225,9 +232,12 @@ TSkGif::TSkGif(QWidget* parent) : QLabel(parent) {}
 
 void TSkGif::LoadGif(const QString& fileName) {
   if (fileName.isEmpty() || fileName == file_) return;
-  file_ = fileName;
   auto stream = OpenPackStream(fileName);
   if (!stream->found()) return;
+  // The first frame is read as any picture is, so that a file that is no
+  // picture is reported in the same words and the animation shown goes on.
+  if (DecodePackPicture(stream->data(), fileName).isNull()) return;
+  file_ = fileName;
   QMovie* old = movie();
   // The movie reads its frames from the buffer as it plays; as the movie's
   // child the buffer goes only after it.

@@ -80,6 +80,7 @@ class TSkImage final : public QWidget, public SkControl {
   bool savedFit_ = false;
   bool fitSuspended_ = false;
   bool refitting_ = false;
+  QSize centredSize_, centredIn_;  // its own and its parent's size when last centred
   int denominator_ = 1;
 };
 

@@ -1,9 +1,15 @@
 #include "controls/skListImg.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextTable>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "controls/skSimple.h"
 #include "html/skHTML.h"
@@ -19,6 +25,8 @@ namespace {
 constexpr int kLeftMargin = 0;
 constexpr int kTopMargin = 1;
 constexpr int kRightMargin = 0;
+// Room kept beside the selected thumbnail when it is scrolled into view.
+constexpr int kRevealRoom = 2;
 
 // A name of the list expanded against the reader's folder and lower-cased,
 // as the collection's names compare. The folder itself is a real path of a
@@ -168,6 +176,44 @@ void TListImg::SelectItem(const QString& target) {
   if (prevButton_) prevButton_->setEnabled(selectedIndex_ != 0);
   if (nextButton_) nextButton_->setEnabled(selectedIndex_ < lastIndex());
   view_->setHorizontalPosition(position);
+  RevealSelected();
+}
+
+void TListImg::RevealSelected() {
+  QTextDocument* doc = view_->document();
+  // The strip's pictures in order: the prev arrow, one for each item, the next arrow.
+  int wanted = selectedIndex_ + (prevGif.isEmpty() ? 0 : 1);
+  int at = -1;
+  for (QTextBlock block = doc->begin(); block.isValid() && at < 0; block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.charFormat().isImageFormat()) continue;
+      if (wanted < fragment.length()) {
+        at = fragment.position() + wanted;
+        break;
+      }
+      wanted -= fragment.length();
+    }
+  if (at < 0) return;
+  QScrollBar* bar = view_->horizontalScrollBar();
+  QTextCursor cursor(doc);
+  cursor.setPosition(at);
+  int left = view_->cursorRect(cursor).left();
+  QTextTable* frame = cursor.currentTable();
+  cursor.setPosition(at + 1);
+  int right = view_->cursorRect(cursor).left();
+  // A thumbnail with a frame shows whole with its frame, a table of its own.
+  if (frame && frame->parentFrame() != doc->rootFrame()) {
+    const QRectF box = doc->documentLayout()->frameBoundingRect(frame);
+    left = int(std::floor(box.left())) - bar->value();
+    right = int(std::ceil(box.right())) - bar->value();
+  }
+  // A little room past the box, where the frame's border may be drawn.
+  left -= kRevealRoom;
+  right += kRevealRoom;
+  const int width = view_->viewport()->width();
+  if (left < 0) bar->setValue(bar->value() + left);
+  else if (right > width) bar->setValue(bar->value() + std::min(left, right - width));
 }
 
 void TListImg::SelectIndex(int index) {

@@ -37,6 +37,8 @@ class TListImg final : public QWidget, public SkControl {
   void RenderStrip();
   void SelectItem(const QString& target);
   void SelectIndex(int index);
+  // Scrolls the strip so that the selected thumbnail shows whole.
+  void RevealSelected();
   // A link of the strip: "next", "prev" or a target.
   void OnLinkAction(const QString& text);
 

@@ -1,7 +1,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
 #include <QTextDocument>
+#include <QWheelEvent>
 
 #include "app/checkmode.h"
 #include "controls/skGrid.h"
@@ -132,6 +136,7 @@ TEST_F(Grid, FirstColumnKeepsItsWidthAfterTheCellWidth) {
   EXPECT_EQ(loaded.columnWidth(6), 40);
   // Without a fixed width the first column is a cell like the others.
   EXPECT_EQ(described("width_cell=40\n").columnWidth(0), 40);
+  EXPECT_EQ(described("width_cell=12\n").columnWidth(1), 12) << "narrower than the toolkit's least section";
 }
 
 TEST_F(Grid, RowsGrowToShowWrappedTextsWhole) {
@@ -157,6 +162,133 @@ TEST_F(Grid, AChangeOfEveryWidthRefitsTheRowsOnce) {
   const auto before = g.rowFits();
   g.LoadGridLines(lines);
   EXPECT_EQ(g.rowFits(), before + 1);
+}
+
+// A grid larger than its window, scrolled to its far corner: the fixed row
+// and column still show, in line with the cells below and beside them.
+TEST_F(Grid, FixedRowAndColumnStayInViewAsTheGridScrolls) {
+  QStringList lines{"30#12"};
+  for (int r = 0; r < 30; ++r)
+    for (int c = 0; c < 12; ++c) lines << QStringLiteral("%1:%2").arg(r).arg(c);
+  TSkGrid& g = described("color_fix=#102030\ncolor_noteven=#CCCCCC\ncolor_even=#20A040\nwidth_cell=80\nload=t.grd\n",
+                         {{"t.grd", Lines(lines)}});
+  form->show();
+  g.scrollToItem(g.item(29, 11));
+  ASSERT_GT(g.horizontalScrollBar()->value(), 0);
+  ASSERT_GT(g.verticalScrollBar()->value(), 0);
+  const int w = g.frozenWidth(), h = g.frozenHeight();
+  EXPECT_EQ(w, 80);
+  EXPECT_EQ(h, 24);
+  EXPECT_EQ(g.frozenRows()->columnViewportPosition(11), g.columnViewportPosition(11));
+  EXPECT_EQ(g.frozenColumns()->rowViewportPosition(29), g.rowViewportPosition(29));
+
+  // As painted, away from the texts: fixed above and beside the last cell.
+  const QImage shot = g.grab().toImage();
+  const QPoint origin = g.viewport()->geometry().topLeft();
+  const auto painted = [&](int x, int y) { return QColor(shot.pixel(origin + QPoint(x, y))); };
+  const QRect last = g.visualItemRect(g.item(29, 11));
+  EXPECT_EQ(painted(last.right() - 4, h - 3), QColor(0x10, 0x20, 0x30));
+  EXPECT_EQ(painted(w - 4, last.bottom() - 3), QColor(0x10, 0x20, 0x30));
+  EXPECT_EQ(painted(last.right() - 4, last.bottom() - 3), QColor(0xCC, 0xCC, 0xCC));
+
+  // A cell that would be under the fixed ones is scrolled out from under them.
+  g.horizontalScrollBar()->setValue(30);
+  g.verticalScrollBar()->setValue(10);
+  g.setCurrentCell(1, 1);
+  EXPECT_EQ(g.visualItemRect(g.item(1, 1)).topLeft(), QPoint(w, h));
+
+  // The wheel over the fixed column scrolls the grid.
+  QWheelEvent wheel(QPointF(5, 50), g.frozenColumns()->viewport()->mapToGlobal(QPointF(5, 50)), {}, QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(g.frozenColumns()->viewport(), &wheel);
+  EXPECT_GT(g.verticalScrollBar()->value(), 0);
+  EXPECT_EQ(g.frozenColumns()->rowViewportPosition(5), g.rowViewportPosition(5));
+}
+
+// Where a fixed cell shows, a click lands on the view kept over it.
+void ClickCell(TSkGrid& g, int row, int column) {
+  const QPoint at = g.visualItemRect(g.item(row, column)).center() + g.viewport()->pos();
+  QWidget* target = g.childAt(at);
+  ASSERT_NE(target, nullptr);
+  QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&g, at));
+}
+
+TEST_F(Grid, FixedCellsAreNeverSelected) {
+  TSkGrid& g = described("load=t.grd\n", {{"t.grd", Lines({"3#3", "", "h1", "h2", "r1", "a", "b", "r2", "c", "d"})}});
+  form->show();
+  const auto selected = [&] {
+    QStringList out;
+    for (const QTableWidgetItem* item : g.selectedItems()) out << item->text();
+    return out;
+  };
+  ClickCell(g, 1, 1);
+  EXPECT_EQ(selected(), QStringList{"a"});
+  for (const QPoint cell : {QPoint(1, 0), QPoint(0, 1), QPoint(0, 0)}) {
+    ClickCell(g, cell.y(), cell.x());
+    EXPECT_EQ(selected(), QStringList{"a"}) << "a click on " << cell.y() << "," << cell.x();
+  }
+  const struct {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {
+      {"Up", Qt::Key_Up, {}},           {"Left", Qt::Key_Left, {}},
+      {"Home", Qt::Key_Home, {}},       {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier},
+      {"PageUp", Qt::Key_PageUp, {}},   {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier},
+  };
+  for (const auto& k : keys) {
+    QTest::keyClick(&g, Qt::Key(k.key), k.modifiers);
+    EXPECT_EQ(selected(), QStringList{"a"}) << k.what;
+    EXPECT_FALSE(g.isFixedCell(g.currentRow(), g.currentColumn())) << k.what;
+  }
+  QTest::keyClick(&g, Qt::Key_Down);
+  EXPECT_EQ(selected(), QStringList{"c"});
+  g.setCurrentCell(0, 2);
+  EXPECT_EQ(selected(), QStringList{"c"}) << "nor by the program";
+}
+
+// Presses at a point of the grid, drags by the offset and lets go, on
+// whatever widget shows there.
+void Drag(TSkGrid& g, QPoint at, QPoint by) {
+  QWidget* target = g.childAt(at);
+  ASSERT_NE(target, nullptr);
+  const QPoint from = target->mapFrom(&g, at), to = from + by;
+  QMouseEvent press(QEvent::MouseButtonPress, from, target->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, {});
+  QMouseEvent move(QEvent::MouseMove, to, target->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+  QMouseEvent release(QEvent::MouseButtonRelease, to, target->mapToGlobal(to), Qt::LeftButton, {}, {});
+  QCoreApplication::sendEvent(target, &press);
+  QCoreApplication::sendEvent(target, &move);
+  QCoreApplication::sendEvent(target, &release);
+}
+
+// The boundaries between fixed cells are dragged; those between ordinary
+// cells are not.
+TEST_F(Grid, DraggingABoundaryOfTheFixedCellsResizesColumnsAndRows) {
+  const QString longText = "Треугольник со сторонами a, b и c";
+  TSkGrid& g = described("width_cell=60\nload=t.grd\n",
+                         {{"t.grd", Lines({"3#3", "", "h1", "h2", "r1", "a", "b", "r2", "c", longText})}});
+  form->show();
+  const QPoint origin = g.viewport()->pos();
+  const int tall = g.rowHeight(2);
+  ASSERT_GT(tall, 24);
+
+  Drag(g, origin + QPoint(g.columnViewportPosition(2) + 59, 5), QPoint(200, 0));
+  EXPECT_EQ(g.columnWidth(2), 260) << "the right edge of a column, in the fixed row";
+  EXPECT_LT(g.rowHeight(2), tall) << "the rows are refitted to the new width";
+  EXPECT_EQ(g.frozenRows()->columnWidth(2), 260);
+
+  Drag(g, origin + QPoint(5, g.rowViewportPosition(1) + 23), QPoint(0, 30));
+  EXPECT_EQ(g.rowHeight(1), 54) << "the bottom edge of a row, in the fixed column";
+  EXPECT_EQ(g.frozenColumns()->rowHeight(1), 54);
+
+  Drag(g, origin + QPoint(59, 5), QPoint(-100, 0));
+  EXPECT_GT(g.columnWidth(0), 0) << "a fixed column narrowed as far as it goes still shows";
+  EXPECT_LT(g.columnWidth(0), 20) << "narrower than the toolkit's least section";
+  EXPECT_EQ(g.frozenWidth(), g.columnWidth(0));
+
+  const int width = g.columnWidth(1);
+  Drag(g, origin + QPoint(g.columnViewportPosition(1) + width - 1, g.rowViewportPosition(2) + 5), QPoint(50, 0));
+  EXPECT_EQ(g.columnWidth(1), width) << "between ordinary cells";
 }
 
 // A large grid is reported by its size and its first 20 rows.

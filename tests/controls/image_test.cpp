@@ -221,6 +221,30 @@ TEST_F(Image, ImgLoadShowsAnotherPictureAndKeepsTheOldOneWhenItCannotBeRead) {
   EXPECT_TRUE(ui->texts()[0].startsWith(QStringLiteral("Не удалось прочитать рисунок broken.jpg"))) << ui->texts()[0].toStdString();
 }
 
+// Only a fitted picture is centred: one placed by the description stays put
+// through loads and resizes of its parent.
+TEST_F(Image, AnImageThatIsNotFittedStaysWhereItWasPlaced) {
+  temp.write("a.bmp", BmpOf(Drawn(40, 30)));
+  temp.write("b.bmp", BmpOf(Drawn(60, 20)));
+  struct Case {
+    const char* keys;
+    QPoint placed, afterResize;  // the panel is 300 x 200, then 500 x 300
+  } cases[] = {
+      {"left=30\ntop=40\nload=a.bmp\n", {30, 40}, {30, 40}},
+      {"anchor=* * 20 15\nload=a.bmp\n", {270, 175}, {470, 275}},
+  };
+  for (const Case& c : cases) {
+    TSkImage& image = described(QString::fromLatin1(c.keys));
+    form->show();
+    EXPECT_EQ(image.pos(), c.placed) << c.keys;
+    stract->RunActionText("img_load*big*b.bmp");
+    EXPECT_EQ(image.picture().size(), QSize(60, 20)) << c.keys;
+    EXPECT_EQ(image.pos(), c.placed) << c.keys;
+    image.parentWidget()->resize(500, 300);
+    EXPECT_EQ(image.pos(), c.afterResize) << c.keys;
+  }
+}
+
 TEST_F(Image, SaveAsWritesAJpegOfTheNaturalPictureWhateverTheExtension) {
   temp.write("pics/fig.bmp", BmpOf(Drawn(400, 300)));
   described("scale=true\nload=pics\\fig.bmp\n", {200, 300});
@@ -287,6 +311,34 @@ TEST_F(Image, GifFromThePackAnimatesFromCreation) {
   EXPECT_EQ(gif->movie()->state(), QMovie::Running);
   EXPECT_EQ(gif->movie()->frameCount(), 2);
   EXPECT_TRUE(ui->messages.empty()) << ui->texts().join(u'|').toStdString();
+}
+
+// A file that is no animation leaves the one playing and is reported as any
+// picture that cannot be read.
+TEST_F(Image, GifThatCannotBeReadKeepsTheAnimationAndSaysSo) {
+  temp.write("cut.gif", TwoFrameGif().left(19));
+  temp.write("text.gif", "not a picture");
+  build("[f]\ntype=form\n[anim]\ntype=gif\nload=pics\\ray.gif\nwidth=20\nheight=20\n");
+  auto* gif = qobject_cast<TSkGif*>(stract->GetControl(QStringLiteral("anim")));
+  ASSERT_NE(gif, nullptr);
+  QMovie* playing = gif->movie();
+  ASSERT_NE(playing, nullptr);
+  struct Case {
+    const char* name;
+    QString said;  // the message, or its start where the decoder adds its own words
+  } cases[] = {
+      {"cut.gif", "Не удалось прочитать рисунок cut.gif: это не рисунок GIF"},
+      {"text.gif", "Не удалось прочитать рисунок text.gif: "},
+  };
+  for (const Case& c : cases) {
+    ui->messages.clear();
+    gif->LoadGif(QString::fromLatin1(c.name));
+    EXPECT_EQ(gif->movie(), playing) << c.name;
+    EXPECT_EQ(playing->state(), QMovie::Running) << c.name;
+    EXPECT_EQ(gif->animationFile(), QStringLiteral("pics\\ray.gif")) << c.name;
+    ASSERT_EQ(ui->messages.size(), 1u) << c.name;
+    EXPECT_TRUE(ui->texts()[0].startsWith(c.said)) << ui->texts()[0].toStdString();
+  }
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
+#include <utility>
 
 #include "app/checkmode.h"
 #include "controls/skListImg.h"
@@ -77,13 +80,14 @@ class StripTest : public InterpTest {
                "pics\\small\\c.jpg=pics\\c.jpg\r\n");
   }
 
-  TListImg* buildStrip(const QString& prefix = "show_fig*big", const QString& list = "lists\\figs.txt") {
+  TListImg* buildStrip(const QString& prefix = "show_fig*big", const QString& list = "lists\\figs.txt", int width = 480) {
     build(QStringLiteral("[f]\ntype=form\nwidth=500\nheight=300\n"
                                                   "[but_next]\ntype=button\n[but_prev]\ntype=button\n"
-                         "[strip]\ntype=list_img\nwidth=480\nheight=90\naction=%1\n"
+                         "[strip]\ntype=list_img\nwidth=%3\nheight=90\naction=%1\n"
                          "next_gif=skin\\next.png*skin\\next_end.png\nprev_gif=skin\\prev.png*skin\\prev_start.png\n"
                          "next_button=but_next\nprev_button=but_prev\nload=%2\n")
-              .arg(prefix, list));
+              .arg(prefix, list)
+              .arg(width));
     form->show();
     auto* strip = qobject_cast<TListImg*>(stract->GetControl("strip"));
     EXPECT_TRUE(strip);
@@ -192,6 +196,49 @@ TEST_F(StripTest, HoverOverALinkShowsTheZoomCursorAndTheHint) {
   QTest::mouseMove(viewport, QPoint(viewport->width() - 2, viewport->height() - 2));
   EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
   EXPECT_EQ(viewport->toolTip(), "");
+}
+
+// The red frame as painted: the span of its columns in the strip's view,
+// empty when none of it shows.
+std::pair<int, int> RedSpan(TSkHtml* view) {
+  const QImage shot = view->viewport()->grab().toImage();
+  int left = shot.width(), right = -1;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (QColor(shot.pixel(x, y)) == QColor(Qt::red)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  return {left, right};
+}
+
+TEST_F(StripTest, SteppingPastTheVisibleThumbnailsBringsTheSelectedOneIntoView) {
+  QByteArray list;
+  for (int i = 0; i < 12; ++i) list += QByteArray("pics\\small\\a.jpg=pics\\p") + QByteArray::number(i) + ".jpg\r\n";
+  temp.write("lists/many.txt", list);
+  TListImg* strip = buildStrip("show_fig", "lists\\many.txt", 200);
+  TSkHtml* view = strip->view();
+  ASSERT_GT(view->horizontalScrollBar()->maximum(), 0) << "the strip is wider than its view";
+  // The first item's frame, beside the prev arrow, shows whole.
+  strip->SelectIndex(0);
+  const auto [firstLeft, firstRight] = RedSpan(view);
+  ASSERT_GT(firstRight - firstLeft, 30);
+  const auto frameWhole = [&](const char* how, int index) {
+    EXPECT_EQ(strip->selectedIndex(), index) << how;
+    const auto [left, right] = RedSpan(view);
+    EXPECT_EQ(right - left, firstRight - firstLeft) << how << " " << index << ": the whole frame shows";
+  };
+  for (int i = 1; i < 12; ++i) {
+    Key(view, Qt::Key_Right);
+    frameWhole("Right", i);
+  }
+  EXPECT_GT(view->horizontalPosition(), 0);
+  for (int i = 10; i >= 0; --i) {
+    strip->prevButton()->click();
+    frameWhole("prev button", i);
+  }
+  strip->OnLinkAction("next");
+  frameWhole("next link", 1);
 }
 
 // The sample's picture window from the pack the build makes: it builds without
