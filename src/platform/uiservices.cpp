@@ -171,6 +171,7 @@ std::optional<PrintPages> ScriptedUi::choosePrintPages(QPrinter& printer, const 
   const auto answer = printAnswers.front();
   printAnswers.erase(printAnswers.begin());
   if (answer && !printToFile.isEmpty()) printer.setOutputFileName(printToFile);
+  if (answer && onPrintDialog) onPrintDialog(printer);
   return answer;
 }
 

@@ -138,6 +138,8 @@ class ScriptedUi final : public UiServices {
   std::vector<bool> yesNoAnswers;           // taken from the front; none left: "No"
   std::vector<std::optional<PrintPages>> printAnswers;  // taken from the front; none left: cancelled
   QString printToFile;  // the dialog's "print to file" choice; empty: the printer as offered
+  // What else the user changes in the print dialog (paper, orientation) before an answer.
+  std::function<void(QPrinter&)> onPrintDialog;
   // Called with each window while it is open modally.
   std::function<void(QWidget*)> onModal;
 

@@ -484,21 +484,37 @@ TEST_F(Preview, SavePdfWritesEveryPage) {
   EXPECT_EQ(PdfPages(pdf), expected);
 }
 
-// The print dialog's choice reaches the file it points the printer to.
+// The print dialog's choice reaches the file it points the printer to; a
+// range that starts past the last page prints nothing, not a blank sheet.
 TEST_F(Preview, PrintSelectPrintsTheChosenRange) {
   ASSERT_FALSE(DefaultPrinterDevice().isEmpty()) << "the test script's CUPS server is not running";
   TfrmPreviewForm& f = open(LongPage());
-  const QString pdf = temp.file("chosen.pdf");
-  ui->printToFile = pdf;
-  ui->printAnswers = {PrintPages{true, 2, 3}};
-  run("print_select");
-  ASSERT_EQ(ui->printRequests.size(), 1u);
+  const int count = f.recorder().PageCount();
+  struct Row {
+    const char* what;
+    PrintPages answer;
+    int pages;  // 0: no file at all
+  };
+  const Row rows[] = {
+      {"pages 2 to 3", {true, 2, 3}, 2},
+      {"a range after the last page", {true, count + 1, count + 3}, 0},
+  };
+  for (const Row& row : rows) {
+    const QString pdf = temp.file(QString("chosen-%1.pdf").arg(row.answer.first));
+    ui->printToFile = pdf;
+    ui->printAnswers = {row.answer};
+    run("print_select");
+    if (row.pages)
+      EXPECT_EQ(PdfPages(pdf), row.pages) << row.what;
+    else
+      EXPECT_FALSE(QFile::exists(pdf)) << row.what;
+  }
+  ASSERT_EQ(ui->printRequests.size(), std::size(rows));
   const PrintDialogRequest& request = ui->printRequests.front();
   EXPECT_EQ(request.min, 1);
   EXPECT_EQ(request.max, 9999);
   EXPECT_EQ(request.first, 1);
-  EXPECT_EQ(request.last, f.recorder().PageCount());
-  EXPECT_EQ(PdfPages(pdf), 2);
+  EXPECT_EQ(request.last, count);
   EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
 }
 
