@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -38,7 +39,23 @@ class CloseWatcher final : public QObject {
   QEventLoop& loop_;
 };
 
+// The catalogues behind the standard dialogs: the widgets' own, and the
+// players' messages and the web view's menus.
+const char* const kToolkitCatalogues[] = {"qtbase", "qtmultimedia", "qtwebengine"};
+
 }  // namespace
+
+std::vector<std::unique_ptr<QTranslator>> InstallToolkitTranslations(const QString& folder) {
+  const QString from = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+  std::vector<std::unique_ptr<QTranslator>> installed;
+  for (const char* catalogue : kToolkitCatalogues) {
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QLatin1String(catalogue) + QStringLiteral("_ru"), from)) continue;
+    QCoreApplication::installTranslator(translator.get());
+    installed.push_back(std::move(translator));
+  }
+  return installed;
+}
 
 UiServices& Ui() { return *Installed(); }
 

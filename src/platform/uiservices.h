@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,6 +75,12 @@ class UiServices {
 UiServices& Ui();
 // Installs new services and returns the previous ones.
 std::unique_ptr<UiServices> InstallUi(std::unique_ptr<UiServices> services);
+
+// The toolkit's own Russian texts for its standard dialogs (files, printing,
+// colours, message buttons), read from the folder (the toolkit's translations
+// folder when empty) and installed on the application. A catalogue that is
+// not there is skipped; destroying a translator takes it off again.
+std::vector<std::unique_ptr<QTranslator>> InstallToolkitTranslations(const QString& folder = QString());
 
 // Shorthands for the three kinds of message.
 inline void ShowPlainMessage(const QString& text) { Ui().showMessage(MessageKind::Plain, text); }
