@@ -5,7 +5,9 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QEventLoop>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -13,6 +15,7 @@
 #include <QPrinter>
 #include <QPointer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 #include <cstdio>
 
@@ -43,6 +46,12 @@ class CloseWatcher final : public QObject {
 // players' messages and the web view's menus.
 const char* const kToolkitCatalogues[] = {"qtbase", "qtmultimedia", "qtwebengine"};
 
+QString StartPath(const QString& initialPath) {
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty() || !QFileInfo(documents).isDir()) documents = QDir::homePath();
+  return DialogStartPath(initialPath, QCoreApplication::applicationDirPath(), documents);
+}
+
 }  // namespace
 
 std::vector<std::unique_ptr<QTranslator>> InstallToolkitTranslations(const QString& folder) {
@@ -55,6 +64,17 @@ std::vector<std::unique_ptr<QTranslator>> InstallToolkitTranslations(const QStri
     installed.push_back(std::move(translator));
   }
   return installed;
+}
+
+QString DialogStartPath(const QString& initialPath, const QString& programFolder, const QString& documentsFolder) {
+  const QFileInfo given(initialPath);
+  const bool namesFolder = initialPath.contains(u'/');
+  if (namesFolder) {
+    const QString folder = given.isDir() ? given.absoluteFilePath() : given.absolutePath();
+    if (programFolder.isEmpty() || QDir::cleanPath(folder) != QDir::cleanPath(programFolder)) return initialPath;
+  }
+  const QString name = given.isDir() ? QString() : given.fileName();
+  return name.isEmpty() ? documentsFolder : QDir(documentsFolder).filePath(name);
 }
 
 UiServices& Ui() { return *Installed(); }
@@ -127,12 +147,12 @@ std::optional<PrintPages> QtUi::choosePrintPages(QPrinter& printer, const PrintD
 
 QString QtUi::openFileName(const FileDialogRequest& r) {
   if (!HaveWidgets()) return {};
-  return QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, r.initialPath, r.filter);
+  return QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, StartPath(r.initialPath), r.filter);
 }
 
 QString QtUi::saveFileName(const FileDialogRequest& r) {
   if (!HaveWidgets()) return {};
-  return QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, r.initialPath, r.filter);
+  return QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, StartPath(r.initialPath), r.filter);
 }
 
 std::optional<QColor> QtUi::chooseColor(const QColor& initial) {

@@ -82,6 +82,11 @@ std::unique_ptr<UiServices> InstallUi(std::unique_ptr<UiServices> services);
 // not there is skipped; destroying a translator takes it off again.
 std::vector<std::unique_ptr<QTranslator>> InstallToolkitTranslations(const QString& folder = QString());
 
+// Where a file dialog opens: the path as given, or the user's documents
+// folder (with the file name, if any) when the path names no folder or the
+// program's own folder, which an installed reader cannot write to.
+QString DialogStartPath(const QString& initialPath, const QString& programFolder, const QString& documentsFolder);
+
 // Shorthands for the three kinds of message.
 inline void ShowPlainMessage(const QString& text) { Ui().showMessage(MessageKind::Plain, text); }
 inline void ShowThemedMessage(const QString& text) { Ui().showMessage(MessageKind::Themed, text); }

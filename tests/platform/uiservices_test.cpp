@@ -30,5 +30,25 @@ TEST(ToolkitTranslations, AFolderWithoutCataloguesInstallsNothing) {
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
 }
 
+TEST(DialogStartPath, OpensInTheDocumentsFolderUnlessAnotherFolderIsGiven) {
+  const QString program = "/opt/tobrina/bin";
+  const QString documents = "/home/reader/Документы";
+  struct Row {
+    const char* what;
+    QString given;
+    QString expected;
+  };
+  const Row rows[] = {
+      {"nothing given", "", documents},
+      {"a bare file name", "Треугольник.pdf", documents + "/Треугольник.pdf"},
+      {"a name in the program's folder", program + "/card.jpg", documents + "/card.jpg"},
+      {"the program's folder itself", program + "/", documents},
+      {"the program's folder, untidily written", program + "/../bin/./card.jpg", documents + "/card.jpg"},
+      {"a name in another folder", "/tmp/out/card.jpg", "/tmp/out/card.jpg"},
+      {"another folder", "/tmp/out/", "/tmp/out/"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(DialogStartPath(row.given, program, documents), row.expected) << row.what;
+}
+
 }  // namespace
 }  // namespace tobrina::test
