@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-multimedia-dev qt6-webengine-dev qt6-webchannel-dev
+  qt6-base-dev qt6-multimedia-dev qt6-webengine-dev qt6-webchannel-dev qt6-translations-l10n
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   fonts-dejavu-core
   libjpeg-dev libgif-dev libpugixml-dev zlib1g-dev liblzma-dev

@@ -82,6 +82,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("tobrina"));
   QApplication::setApplicationDisplayName(QStringLiteral("Тобрина"));
   QApplication::setDesktopFileName(QStringLiteral("org.tobrina.Tobrina"));
+  // The reader speaks Russian whatever the desktop's language: so do the
+  // toolkit's own dialogs (files, printing, colours, buttons).
+  const auto translations = InstallToolkitTranslations();
   SetExeFolderOverride(start.folder);
   SetPackFileOverride(start.packFile);
   QuitOnSignals(app);

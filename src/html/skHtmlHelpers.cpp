@@ -71,14 +71,16 @@ void PrintHtmlView(TSkHtml& view) {
     printer.title = view.documentTitle();
     BusyCursor(true);
     busy = true;
+    // Only a proposal: another printer, paper or orientation chosen in the
+    // dialog lays the document out anew, so the range may go past it.
     const int pages = view.PrintedPageCount(printer);
     busy = false;
     BusyCursor(false);
-    const auto chosen = Ui().choosePrintPages(printer.Printer(), PrintDialogRequest{1, pages, 1, pages});
+    const auto chosen = Ui().choosePrintPages(printer.Printer(), PrintDialogRequest{1, kAllPagesLast, 1, pages});
     // Pending events or the dialog's loop may have closed the view.
     if (!chosen || !guard) return;
     const int first = chosen->range ? std::max(chosen->first, 1) : 1;
-    const int last = std::min(chosen->range ? chosen->last : kAllPagesLast, pages);
+    const int last = chosen->range ? chosen->last : kAllPagesLast;
     if (first <= last) PrintViewPages(view, printer, first, last);
   } catch (const PrinterError& error) {
     if (busy) BusyCursor(false);
@@ -97,6 +99,9 @@ void PreviewHtmlView(QWidget* owner, TSkHtml& view) {
 }
 
 bool PrintViewPages(TSkHtml& view, TvwPrinter& printer, int first, int last) {
+  // A job with no page still feeds a blank sheet. Page 1 always exists, so
+  // only a later start is counted, on the printer as the dialog left it.
+  if (first > 1 && first > view.PrintedPageCount(printer)) return true;
   if (printer.title.isEmpty()) printer.title = view.documentTitle();
   TvwPrinter* previous = ReplaceCurrentPrinter(&printer);
   struct Restore {

@@ -32,9 +32,10 @@ bool SaveHtmlViewAsPdf(TSkHtml& view);
 // unless the user cancelled while its pages were recorded. Without a
 // printer: "Принтер не найден." and nothing more.
 void PreviewHtmlView(QWidget* owner, TSkHtml& view);
-// Prints pages first..last (from 1, cut to the document) of the view on the
-// printer's queue (or file), with the printer as the current one. False
-// when the view was asked to stop. Throws PrinterError.
+// Prints pages first..last (from 1, cut to the document as laid out on
+// that printer) of the view on the printer's queue (or file), with the
+// printer as the current one; a range that starts past the last page
+// prints nothing. False when the view was asked to stop. Throws PrinterError.
 bool PrintViewPages(TSkHtml& view, TvwPrinter& printer, int first, int last);
 
 // Puts "<html>", "<head></head>" and "<body " + attributes + ">" in front.

@@ -5,13 +5,17 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QEventLoop>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPointer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 #include <cstdio>
 
@@ -38,7 +42,40 @@ class CloseWatcher final : public QObject {
   QEventLoop& loop_;
 };
 
+// The catalogues behind the standard dialogs: the widgets' own, and the
+// players' messages and the web view's menus.
+const char* const kToolkitCatalogues[] = {"qtbase", "qtmultimedia", "qtwebengine"};
+
+QString StartPath(const QString& initialPath) {
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty() || !QFileInfo(documents).isDir()) documents = QDir::homePath();
+  return DialogStartPath(initialPath, QCoreApplication::applicationDirPath(), documents);
+}
+
 }  // namespace
+
+std::vector<std::unique_ptr<QTranslator>> InstallToolkitTranslations(const QString& folder) {
+  const QString from = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+  std::vector<std::unique_ptr<QTranslator>> installed;
+  for (const char* catalogue : kToolkitCatalogues) {
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QLatin1String(catalogue) + QStringLiteral("_ru"), from)) continue;
+    QCoreApplication::installTranslator(translator.get());
+    installed.push_back(std::move(translator));
+  }
+  return installed;
+}
+
+QString DialogStartPath(const QString& initialPath, const QString& programFolder, const QString& documentsFolder) {
+  const QFileInfo given(initialPath);
+  const bool namesFolder = initialPath.contains(u'/');
+  if (namesFolder) {
+    const QString folder = given.isDir() ? given.absoluteFilePath() : given.absolutePath();
+    if (programFolder.isEmpty() || QDir::cleanPath(folder) != QDir::cleanPath(programFolder)) return initialPath;
+  }
+  const QString name = given.isDir() ? QString() : given.fileName();
+  return name.isEmpty() ? documentsFolder : QDir(documentsFolder).filePath(name);
+}
 
 UiServices& Ui() { return *Installed(); }
 
@@ -110,12 +147,12 @@ std::optional<PrintPages> QtUi::choosePrintPages(QPrinter& printer, const PrintD
 
 QString QtUi::openFileName(const FileDialogRequest& r) {
   if (!HaveWidgets()) return {};
-  return QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, r.initialPath, r.filter);
+  return QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, StartPath(r.initialPath), r.filter);
 }
 
 QString QtUi::saveFileName(const FileDialogRequest& r) {
   if (!HaveWidgets()) return {};
-  return QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, r.initialPath, r.filter);
+  return QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, StartPath(r.initialPath), r.filter);
 }
 
 std::optional<QColor> QtUi::chooseColor(const QColor& initial) {
@@ -171,6 +208,7 @@ std::optional<PrintPages> ScriptedUi::choosePrintPages(QPrinter& printer, const 
   const auto answer = printAnswers.front();
   printAnswers.erase(printAnswers.begin());
   if (answer && !printToFile.isEmpty()) printer.setOutputFileName(printToFile);
+  if (answer && onPrintDialog) onPrintDialog(printer);
   return answer;
 }
 

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,6 +76,17 @@ UiServices& Ui();
 // Installs new services and returns the previous ones.
 std::unique_ptr<UiServices> InstallUi(std::unique_ptr<UiServices> services);
 
+// The toolkit's own Russian texts for its standard dialogs (files, printing,
+// colours, message buttons), read from the folder (the toolkit's translations
+// folder when empty) and installed on the application. A catalogue that is
+// not there is skipped; destroying a translator takes it off again.
+std::vector<std::unique_ptr<QTranslator>> InstallToolkitTranslations(const QString& folder = QString());
+
+// Where a file dialog opens: the path as given, or the user's documents
+// folder (with the file name, if any) when the path names no folder or the
+// program's own folder, which an installed reader cannot write to.
+QString DialogStartPath(const QString& initialPath, const QString& programFolder, const QString& documentsFolder);
+
 // Shorthands for the three kinds of message.
 inline void ShowPlainMessage(const QString& text) { Ui().showMessage(MessageKind::Plain, text); }
 inline void ShowThemedMessage(const QString& text) { Ui().showMessage(MessageKind::Themed, text); }
@@ -138,6 +150,8 @@ class ScriptedUi final : public UiServices {
   std::vector<bool> yesNoAnswers;           // taken from the front; none left: "No"
   std::vector<std::optional<PrintPages>> printAnswers;  // taken from the front; none left: cancelled
   QString printToFile;  // the dialog's "print to file" choice; empty: the printer as offered
+  // What else the user changes in the print dialog (paper, orientation) before an answer.
+  std::function<void(QPrinter&)> onPrintDialog;
   // Called with each window while it is open modally.
   std::function<void(QWidget*)> onModal;
 

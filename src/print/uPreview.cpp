@@ -263,8 +263,8 @@ bool TGoPageForm::eventFilter(QObject* watched, QEvent* event) {
 
 // --- page boxes --------------------------------------------------------------------
 
-TPageBox::TPageBox(QWidget* parent, TfrmPreviewForm& form, int offset, bool mouse)
-    : QWidget(parent), form_(form), offset_(offset), mouse_(mouse) {
+TPageBox::TPageBox(QWidget* parent, TfrmPreviewForm& form, int offset)
+    : QWidget(parent), form_(form), offset_(offset) {
   setAutoFillBackground(true);
   QPalette p = palette();
   p.setColor(QPalette::Window, p.color(QPalette::Base));
@@ -277,16 +277,12 @@ void TPageBox::paintEvent(QPaintEvent*) {
 }
 
 void TPageBox::mousePressEvent(QMouseEvent* event) {
-  if (mouse_) form_.PagePress(event->button(), event->buttons(), event->pos().x(), event->pos().y());
+  form_.PagePress(event->button(), event->buttons(), event->pos().x(), event->pos().y(), offset_);
 }
 
-void TPageBox::mouseMoveEvent(QMouseEvent* event) {
-  if (mouse_) form_.PageMove(event->pos().x(), event->pos().y());
-}
+void TPageBox::mouseMoveEvent(QMouseEvent* event) { form_.PageMove(event->pos().x(), event->pos().y()); }
 
-void TPageBox::mouseReleaseEvent(QMouseEvent*) {
-  if (mouse_) form_.PageRelease();
-}
+void TPageBox::mouseReleaseEvent(QMouseEvent*) { form_.PageRelease(); }
 
 // --- the preview window ------------------------------------------------------------
 
@@ -315,10 +311,10 @@ TfrmPreviewForm::TfrmPreviewForm(QWidget* owner, TSkHtml& view, const TPrinterMe
   pageArea_->setPalette(shadow);
   pageArea_->setGeometry(0, 0, 553, 353);
   pageArea_->show();
-  firstBox_ = new TPageBox(pageArea_, *this, 0, true);
+  firstBox_ = new TPageBox(pageArea_, *this, 0);
   firstBox_->setObjectName(QStringLiteral("FirstPage"));
   firstBox_->setGeometry(44, 32, 209, 265);
-  secondBox_ = new TPageBox(pageArea_, *this, 1, false);
+  secondBox_ = new TPageBox(pageArea_, *this, 1);
   secondBox_->setObjectName(QStringLiteral("SecondPage"));
   secondBox_->setGeometry(260, 32, 209, 265);
   secondBox_->hide();
@@ -509,10 +505,11 @@ void TfrmPreviewForm::PreviewAction(const RHelpAction& record) {
     setDown(u"one_page", !two);
     LayoutPages();
   } else if (word == u"fit_page" || word == u"fit_width_page") {
+    // The page-count buttons are left as they are: the layout keeps two
+    // pages for the whole-page fit and goes back to one for the width.
     const bool whole = word == u"fit_page";
     setDown(u"fit_page", whole);
     setDown(u"fit_width_page", !whole);
-    setDown(u"two_page", false);
     if (zoomList_) zoomList_->setCurrentIndex(whole ? kZoomFitPage : kZoomFitWidth);
     RunZoom();
   } else if (word == u"print_zoom") {
@@ -603,11 +600,19 @@ void TfrmPreviewForm::LayoutPages() {
   if (zoomList_) {
     if (zoomList_->currentIndex() < 0) zoomList_->setCurrentIndex(kZoomFitPage);
     zoomIndex = zoomList_->currentIndex();
-    if (fit && fitWidth && !(two && two->down())) {
+    if (fit && fitWidth) {
       fit->setDown(zoomIndex == kZoomFitPage);
       fitWidth->setDown(zoomIndex == kZoomFitWidth);
     }
   }
+  // A page width is one page's: that fit shows one page. The whole-page fit
+  // keeps two pages and fits them both.
+  if (zoomIndex == kZoomFitWidth && one && two) {
+    one->setDown(true);
+    two->setDown(false);
+  }
+  const bool showSecond = two && two->down();
+  const int pagesAcross = showSecond ? 2 : 1;
 
   const double P = logicalDpiX();
   const QSize client = scrollBox_ ? scrollBox_->viewport()->size() : size();
@@ -617,7 +622,8 @@ void TfrmPreviewForm::LayoutPages() {
   const double RX = m.dpiX > 0 ? m.dpiX : 1, RY = m.dpiY > 0 ? m.dpiY : 1;
   const double inf = std::numeric_limits<double>::infinity();
   const double heightFit = PH > 0 ? ((H - 20) / P) / (PH / RY) : inf;
-  const double widthFit = PW > 0 ? ((W - 20) / P) / (PW / RX) : inf;
+  // Each page shown takes its width and a 20-pixel gap.
+  const double widthFit = PW > 0 ? ((double(W) / pagesAcross - 20) / P) / (PW / RX) : inf;
   // Without a page size there is nothing to fit: the zoom stays.
   const double bothFit = PH > 0 || PW > 0 ? std::min(heightFit, widthFit) : ZoomFactor;
 
@@ -633,14 +639,9 @@ void TfrmPreviewForm::LayoutPages() {
   } else {
     scale = zoomIndex > kZoomManual && zoomIndex < kZoomCount ? kZoomItems[zoomIndex].scale : 1.0;
   }
-  if ((zoomIndex == kZoomFitPage || zoomIndex == kZoomFitWidth) && one && two) {
-    one->setDown(true);
-    two->setDown(false);
-  }
 
   const int boxHeight = int(std::trunc(P * scale * PH / RY));
   const int boxWidth = int(std::trunc(P * scale * PW / RX));
-  const bool showSecond = two && two->down();
   firstBox_->resize(boxWidth, boxHeight);
   secondBox_->resize(boxWidth, boxHeight);
   secondBox_->setVisible(showSecond);
@@ -677,7 +678,7 @@ void TfrmPreviewForm::PaintPage(QPainter& painter, const QSize& box, int index) 
   recorder_->Page(index).Play(painter);
 }
 
-void TfrmPreviewForm::PagePress(Qt::MouseButton pressed, Qt::MouseButtons held, int x, int y) {
+void TfrmPreviewForm::PagePress(Qt::MouseButton pressed, Qt::MouseButtons held, int x, int y, int box) {
   TSkSpeedButton* printZoom = button(QStringLiteral("print_zoom"));
   TSkSpeedButton* zoom = button(QStringLiteral("zoom_page"));
   TSkSpeedButton* move = button(QStringLiteral("move_page"));
@@ -701,15 +702,18 @@ void TfrmPreviewForm::PagePress(Qt::MouseButton pressed, Qt::MouseButtons held, 
     }
     ShowPrintZoom();
   } else if (zoom && zoom->down() && printZoomUp) {
-    if (!firstBox_ || firstBox_->width() <= 0 || firstBox_->height() <= 0) return;
+    if (!firstBox_ || !secondBox_ || firstBox_->width() <= 0 || firstBox_->height() <= 0) return;
     const double fx = double(x) / firstBox_->width();
     const double fy = double(y) / firstBox_->height();
     if (held & Qt::LeftButton && ZoomFactor < 20) ZoomFactor *= 1.25;
     if (held & Qt::RightButton && ZoomFactor > 0.1) ZoomFactor /= 1.25;
     if (zoomList_) zoomList_->setCurrentIndex(kZoomManual);
     LayoutPages();
+    // A point on the second page lies that page's distance further right.
+    const int across = box == 1 && secondBox_->isVisibleTo(pageArea_) ? secondBox_->x() - firstBox_->x() : 0;
     if (scrollBox_) {
-      scrollBox_->horizontalScrollBar()->setValue(int(std::trunc(firstBox_->width() * fx)) - scrollBox_->width() / 2);
+      scrollBox_->horizontalScrollBar()->setValue(across + int(std::trunc(firstBox_->width() * fx)) -
+                                                  scrollBox_->width() / 2);
       scrollBox_->verticalScrollBar()->setValue(int(std::trunc(firstBox_->height() * fy)) - scrollBox_->height() / 2);
     }
   } else if (move && move->down() && printZoomUp) {

@@ -92,11 +92,12 @@ class TGoPageForm final : public QDialog {
   QPushButton* ok_;
 };
 
-// One page box: a sheet of paper showing one recorded page.
+// One page box: a sheet of paper showing one recorded page. Both boxes
+// take the mouse, so the magnifier and the hand work on either page.
 class TPageBox final : public QWidget {
   Q_OBJECT
  public:
-  TPageBox(QWidget* parent, TfrmPreviewForm& form, int offset, bool mouse);
+  TPageBox(QWidget* parent, TfrmPreviewForm& form, int offset);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -107,7 +108,6 @@ class TPageBox final : public QWidget {
  private:
   TfrmPreviewForm& form_;
   int offset_;  // from the current page
-  bool mouse_;
 };
 
 class TfrmPreviewForm final : public TSkForm {
@@ -128,8 +128,8 @@ class TfrmPreviewForm final : public TSkForm {
   // Records the pages again through the status window; true when cancelled.
   bool Reformat();
   void DrawPageNumber(QPainter& canvas, int page, int width);
-  // Mouse on the first page box, in its coordinates.
-  void PagePress(Qt::MouseButton button, Qt::MouseButtons held, int x, int y);
+  // Mouse on a page box (0 the first, 1 the second), in its coordinates.
+  void PagePress(Qt::MouseButton button, Qt::MouseButtons held, int x, int y, int box = 0);
   void PageMove(int x, int y);
   void PageRelease();
   void PaintPage(QPainter& painter, const QSize& box, int index);

@@ -197,10 +197,39 @@ TEST_F(PrintHtml, AllPagesOrTheChosenRange) {
   const PrintDialogRequest& request = ui->printRequests.front();
   EXPECT_EQ(request.min, 1);
   EXPECT_EQ(request.first, 1);
-  EXPECT_GE(request.max, 2) << "the document's page count on the default printer";
-  EXPECT_EQ(request.last, request.max);
+  EXPECT_EQ(request.max, 9999) << "another paper in the dialog may take more pages";
+  EXPECT_EQ(request.last, pages) << "the document's page count on the default printer";
   EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Pages are counted on the printer as the dialog leaves it: landscape
+// paper takes more pages than the default's portrait.
+TEST_F(PrintHtml, PagesAreCountedOnThePaperChosenInTheDialog) {
+  const int portrait = pagesOnFile();
+  TvwPrinter sizing;
+  sizing.OutputToFile(pdf);
+  sizing.Printer().setPageOrientation(QPageLayout::Landscape);
+  const int landscape = view->PrintedPageCount(sizing);
+  ASSERT_GT(landscape, portrait);
+  struct Row {
+    const char* what;
+    PrintPages answer;
+    int expected;
+  };
+  const Row rows[] = {
+      {"all pages", {false, 0, 0}, landscape},
+      {"a range past the portrait pages", {true, portrait + 1, landscape}, landscape - portrait},
+  };
+  ui->printToFile = pdf;
+  ui->onPrintDialog = [](QPrinter& printer) { printer.setPageOrientation(QPageLayout::Landscape); };
+  for (const Row& row : rows) {
+    QFile::remove(pdf);
+    ui->printAnswers = {row.answer};
+    stract->RunActionText("html_print*h");
+    EXPECT_EQ(PdfPageCount(pdf), row.expected) << row.what;
+  }
+  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
 }
 
 // A job that cannot start is reported: silence would leave the reader

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTest>
 #include <memory>
 #include <set>
 
@@ -281,8 +282,11 @@ TEST_F(Preview, PrintZoomStepsAndStops) {
   }
 }
 
-TEST_F(Preview, FitModesGoBackToOnePage) {
+// The whole-page fit shows the two pages whole; a page width is one page's.
+TEST_F(Preview, WholePageFitKeepsTwoPagesAndWidthFitGoesBackToOne) {
   TfrmPreviewForm& f = open(LongPage());
+  f.show();
+  QCoreApplication::processEvents();
   // As the user picks an item: the list runs its action.
   auto pick = [&](int index) {
     f.zoomList()->setCurrentIndex(index);
@@ -292,12 +296,13 @@ TEST_F(Preview, FitModesGoBackToOnePage) {
     const char* what;
     std::function<void()> fit;
     const char* fitDown;
+    bool twoPages;
   };
   const Row rows[] = {
-      {"zoom list: whole page", [&] { pick(0); }, "fit_page"},
-      {"zoom list: page width", [&] { pick(1); }, "fit_width_page"},
-      {"button: whole page", [&] { run("fit_page"); }, "fit_page"},
-      {"button: page width", [&] { run("fit_width_page"); }, "fit_width_page"},
+      {"zoom list: whole page", [&] { pick(0); }, "fit_page", true},
+      {"zoom list: page width", [&] { pick(1); }, "fit_width_page", false},
+      {"button: whole page", [&] { run("fit_page"); }, "fit_page", true},
+      {"button: page width", [&] { run("fit_width_page"); }, "fit_width_page", false},
   };
   for (const Row& row : rows) {
     run("two_page");
@@ -306,10 +311,43 @@ TEST_F(Preview, FitModesGoBackToOnePage) {
     EXPECT_FALSE(down("fit_page"));
     EXPECT_FALSE(down("fit_width_page"));
     row.fit();
-    EXPECT_TRUE(down("one_page")) << row.what;
-    EXPECT_FALSE(down("two_page")) << row.what;
-    EXPECT_FALSE(f.secondBox()->isVisibleTo(f.pageArea())) << row.what;
+    EXPECT_EQ(down("two_page"), row.twoPages) << row.what;
+    EXPECT_EQ(down("one_page"), !row.twoPages) << row.what;
+    EXPECT_EQ(f.secondBox()->isVisibleTo(f.pageArea()), row.twoPages) << row.what;
     EXPECT_TRUE(down(row.fitDown)) << row.what;
+    if (row.twoPages) {
+      // Both pages whole in the window, side by side.
+      const QSize client = f.scrollBox()->viewport()->size();
+      EXPECT_LE(2 * (f.firstBox()->width() + 20), client.width()) << row.what;
+      EXPECT_LE(f.firstBox()->height() + 20, client.height()) << row.what;
+    }
+  }
+}
+
+// The magnifier centres the point clicked, on either page.
+TEST_F(Preview, TheMagnifierZoomsOnEitherPage) {
+  TfrmPreviewForm& f = open(LongPage());
+  f.show();
+  QCoreApplication::processEvents();
+  struct Row {
+    const char* what;
+    QWidget* (TfrmPreviewForm::*box)() const;
+  };
+  const Row rows[] = {{"left page", &TfrmPreviewForm::firstBox}, {"right page", &TfrmPreviewForm::secondBox}};
+  for (const Row& row : rows) {
+    run("two_page");
+    f.zoomList()->setCurrentIndex(6);  // 100%
+    run("zoom");
+    QWidget* box = (f.*row.box)();
+    ASSERT_TRUE(box->isVisible()) << row.what;
+    const QPoint centre(box->width() / 2, box->height() / 2);
+    QTest::mouseClick(box, Qt::LeftButton, {}, centre);
+    EXPECT_DOUBLE_EQ(f.ZoomFactor, 1.25) << row.what;
+    EXPECT_EQ(f.zoomList()->currentText(), "Вручную") << row.what;
+    const QScrollBar* across = f.scrollBox()->horizontalScrollBar();
+    const int wanted = box->x() - f.firstBox()->x() + box->width() / 2 - f.scrollBox()->width() / 2;
+    ASSERT_LE(wanted, across->maximum()) << row.what;
+    EXPECT_NEAR(across->value(), wanted, 1) << row.what;  // the page's middle, truncated
   }
 }
 
@@ -446,21 +484,37 @@ TEST_F(Preview, SavePdfWritesEveryPage) {
   EXPECT_EQ(PdfPages(pdf), expected);
 }
 
-// The print dialog's choice reaches the file it points the printer to.
+// The print dialog's choice reaches the file it points the printer to; a
+// range that starts past the last page prints nothing, not a blank sheet.
 TEST_F(Preview, PrintSelectPrintsTheChosenRange) {
   ASSERT_FALSE(DefaultPrinterDevice().isEmpty()) << "the test script's CUPS server is not running";
   TfrmPreviewForm& f = open(LongPage());
-  const QString pdf = temp.file("chosen.pdf");
-  ui->printToFile = pdf;
-  ui->printAnswers = {PrintPages{true, 2, 3}};
-  run("print_select");
-  ASSERT_EQ(ui->printRequests.size(), 1u);
+  const int count = f.recorder().PageCount();
+  struct Row {
+    const char* what;
+    PrintPages answer;
+    int pages;  // 0: no file at all
+  };
+  const Row rows[] = {
+      {"pages 2 to 3", {true, 2, 3}, 2},
+      {"a range after the last page", {true, count + 1, count + 3}, 0},
+  };
+  for (const Row& row : rows) {
+    const QString pdf = temp.file(QString("chosen-%1.pdf").arg(row.answer.first));
+    ui->printToFile = pdf;
+    ui->printAnswers = {row.answer};
+    run("print_select");
+    if (row.pages)
+      EXPECT_EQ(PdfPages(pdf), row.pages) << row.what;
+    else
+      EXPECT_FALSE(QFile::exists(pdf)) << row.what;
+  }
+  ASSERT_EQ(ui->printRequests.size(), std::size(rows));
   const PrintDialogRequest& request = ui->printRequests.front();
   EXPECT_EQ(request.min, 1);
   EXPECT_EQ(request.max, 9999);
   EXPECT_EQ(request.first, 1);
-  EXPECT_EQ(request.last, f.recorder().PageCount());
-  EXPECT_EQ(PdfPages(pdf), 2);
+  EXPECT_EQ(request.last, count);
   EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
 }
 

@@ -56,7 +56,7 @@ zcat "$root/usr/share/man/ru/man1/tobrina.1.gz" | grep -q '^\.SH СИНТАКС�
 man -l "$root/usr/share/man/man1/tobrina.1.gz" 2>&1 >/dev/null | grep . && fail "man complains"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libqt6network6 libqt6webenginewidgets6 libqt6multimedia6 libjpeg62-turbo libpugixml1v5 qt6-qpa-plugins; do
+for p in libqt6widgets6 libqt6network6 libqt6webenginewidgets6 libqt6multimedia6 libjpeg62-turbo libpugixml1v5 qt6-qpa-plugins qt6-translations-l10n; do
   grep -q "$p" <<<"$depends" || fail "Depends lacks $p: $depends"
 done
 
