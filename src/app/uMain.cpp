@@ -141,7 +141,7 @@ void TfrmMain::MainWindowAction(const RHelpAction& record) {
   if (w == u"fast_find") {
     if (html && fastFind) {
       const QString text = fastFind->text();
-      fastFind->ShowNotFound(!html->FindText(text) && !text.isEmpty());
+      fastFind->ShowNotFound(!html->FindText(text, true) && !text.isEmpty());
     }
   } else if (w == u"zetka") {
     OpenEntry(ParseInt(a1), ParseInt(a2));

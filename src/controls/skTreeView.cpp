@@ -185,10 +185,7 @@ TSkTree::TSkTree(QWidget* parent) : QTreeWidget(parent) {
   setPalette(p);
   fontSelect.font = font();
   fontSelect.color = Qt::white;
-  setItemDelegate(new ItemDelegate(this, [this] {
-    return ItemLook{colorSelect.isValid() ? colorSelect : palette().color(QPalette::Active, QPalette::Highlight),
-                    fontSelect.color, fontSelect.font, QColor()};
-  }));
+  setItemDelegate(new ItemDelegate(this, [this] { return ItemLook{selectColour(), fontSelect.color, fontSelect.font, QColor()}; }));
   connect(this, &QTreeWidget::itemSelectionChanged, this, &TSkTree::onSelectionChanged);
   connect(this, &QTreeWidget::itemExpanded, this, &TSkTree::updateButtons);
   connect(this, &QTreeWidget::itemCollapsed, this, &TSkTree::updateButtons);
@@ -229,7 +226,13 @@ void TSkTree::SetAlwaysExpanded(bool on) {
   viewport()->update();
 }
 
+QColor TSkTree::selectColour() const {
+  return colorSelect.isValid() ? colorSelect : palette().color(QPalette::Active, QPalette::Highlight);
+}
+
 void TSkTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
+  // The selected row in one colour, its branch area as its text.
+  if (selectionModel() && selectionModel()->isSelected(index)) painter->fillRect(rect, selectColour());
   if (!openBlock) QTreeWidget::drawBranches(painter, rect, index);
 }
 

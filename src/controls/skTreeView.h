@@ -98,6 +98,7 @@ class TSkTree final : public QTreeWidget, public SkControl {
   };
   void onSelectionChanged();
   void recordStep();
+  QColor selectColour() const;
   void updateButtons();
   void setPicture(QTreeWidgetItem* node, int index);
 

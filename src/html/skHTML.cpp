@@ -547,7 +547,7 @@ void TSkHtml::SyncLinkedTree(const QString& fileName) {
   tree->clearSelection();
 }
 
-bool TSkHtml::FindText(const QString& text) {
+bool TSkHtml::FindText(const QString& text, bool unmarkOnMiss) {
   if (text.isEmpty()) return false;
   const QTextCursor old = textCursor();
   const int h = horizontalPosition();
@@ -557,10 +557,9 @@ bool TSkHtml::FindText(const QString& text) {
   start.movePosition(QTextCursor::Start);
   setTextCursor(start);
   if (find(text)) return true;
-  // Nothing of an earlier, shorter text stays marked.
-  QTextCursor unmarked = old;
-  unmarked.clearSelection();
-  setTextCursor(unmarked);
+  QTextCursor back = old;
+  if (unmarkOnMiss) back.clearSelection();
+  setTextCursor(back);
   setHorizontalPosition(h);
   setVerticalPosition(v);
   return false;

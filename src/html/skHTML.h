@@ -77,7 +77,10 @@ class TSkHtml : public QTextBrowser, public SkControl {
   QString historyFile(int index) const;
   QString historyTitle(int index) const;
 
-  bool FindText(const QString& text);
+  // The next occurrence after the cursor, wrapping once to the top; on a
+  // miss the cursor goes back, its selection dropped when asked (typing a
+  // word letter by letter leaves no mark of the shorter text).
+  bool FindText(const QString& text, bool unmarkOnMiss = false);
   // Marks every occurrence of text in the page (compared lower-cased
   // character by character, as the search does) with the view's own
   // highlighting, the page itself unchanged; scrolls to the first one.

@@ -402,21 +402,15 @@ void TfrmPreviewForm::StartState() {
 }
 
 void TfrmPreviewForm::showEvent(QShowEvent* event) {
-  // Unless the description places it, the preview opens centred on its
-  // owner (or the screen), kept on that screen.
-  if (!placed_) {
+  // With an owner it opens over it, as every owned window does; alone it
+  // opens centred on the screen unless the description places it.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!placed_ && !parentWidget() && screen) {
     placed_ = true;
-    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    const QRect around = owner ? owner->frameGeometry() : screen ? screen->availableGeometry() : QRect();
+    const QRect area = screen->availableGeometry();
     QRect r = geometry();
-    if (!leftGiven) r.moveLeft(around.center().x() - r.width() / 2);
-    if (!topGiven) r.moveTop(around.center().y() - r.height() / 2);
-    if (screen) {
-      const QRect area = screen->availableGeometry();
-      if (!leftGiven) r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
-      if (!topGiven) r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
-    }
+    if (!leftGiven) r.moveLeft(std::max(area.left(), area.center().x() - r.width() / 2));
+    if (!topGiven) r.moveTop(std::max(area.top(), area.center().y() - r.height() / 2));
     move(r.topLeft());
   }
   TSkForm::showEvent(event);

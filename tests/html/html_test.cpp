@@ -489,7 +489,10 @@ TEST_F(HtmlTest, FindWrapsOnceToTop) {
   ASSERT_TRUE(view->FindText("кот"));
   EXPECT_EQ(view->textCursor().selectionStart(), at) << "wrapped to the top and found it again";
 
-  EXPECT_FALSE(view->FindText("котик"));
+  EXPECT_FALSE(view->FindText("собака"));
+  EXPECT_EQ(view->textCursor().selectionStart(), at) << "the old cursor is back";
+  EXPECT_EQ(view->textCursor().selectedText(), "кот");
+  EXPECT_FALSE(view->FindText("котик", true));
   EXPECT_FALSE(view->textCursor().hasSelection()) << "nothing of the shorter text stays marked";
   EXPECT_EQ(view->textCursor().position(), at + 3) << "the cursor stays where the last hit ended";
 }
