@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "controls/skGrid.h"
+#include "controls/skSkin.h"
 #include "pack/gPack.h"
 #include "platform/codepage.h"
 #include "platform/convert.h"
@@ -88,7 +89,18 @@ const QStringList& TGridHtml::BuildTable() {
   table += SizeAttribute(u"height", tableHeight);
   table += QStringLiteral(" border=\"0\" cellpadding=\"5\" cellspacing=\"%1\">").arg(cellSpacing);
   output_.append(table);
-  const auto stripe = [this](int index) { return index % 2 == 0 ? colorEven : colorOdd; };
+  // At night the stripes turn dark as every described colour does, under
+  // the view's light text.
+  const auto shown = [](const QString& text) {
+    if (!NightMode()) return text;
+    try {
+      return ModeColor(ParseColor(text)).name();
+    } catch (const ConversionError&) {
+      return text;  // a colour name the page knows
+    }
+  };
+  const QString even = shown(colorEven), odd = shown(colorOdd);
+  const auto stripe = [&even, &odd](int index) { return index % 2 == 0 ? even : odd; };
   const QString nbsp = QStringLiteral("&nbsp;");
   for (int r = 1; r <= rowCount_; ++r) {
     output_.append(QStringLiteral("<tr>"));
@@ -115,7 +127,9 @@ const QStringList& TGridHtml::BuildTable() {
 
 // --- TskHtmlGrid -----------------------------------------------------------
 
-TskHtmlGrid::TskHtmlGrid(QWidget* parent) : TSkHtml(parent), grid_(std::make_unique<TGridHtml>()) {}
+TskHtmlGrid::TskHtmlGrid(QWidget* parent) : TSkHtml(parent), grid_(std::make_unique<TGridHtml>()) {
+  connect(&TSkSkinSignals::Instance(), &TSkSkinSignals::nightModeChanged, this, &TskHtmlGrid::RefreshGrid);
+}
 
 TskHtmlGrid::~TskHtmlGrid() = default;
 

@@ -4,6 +4,7 @@
 
 #include <QTextFrame>
 
+#include "controls/skHtmlGrid.h"
 #include "controls/skSkin.h"
 #include "html/skHTML.h"
 #include "interp/interp_support.h"
@@ -126,6 +127,28 @@ TEST_F(Night, DescriptionColoursSwapLightnessAndKeepHue) {
   }
   stract->RunActionText(QStringLiteral("skin_toggle"));
   EXPECT_EQ(ModeColor(QColor(0x8a, 0x6a, 0x3c)), QColor(0x8a, 0x6a, 0x3c));
+}
+
+// An html grid's stripes are described colours too: at night they turn dark
+// under the view's light text, by day they are as written.
+TEST_F(Night, HtmlGridStripesFollowTheMode) {
+  build(QStringLiteral("[f]\ntype=form\nskin=skin\\day.qss\n[g]\ntype=html_grid\nline=2\nrow=1\n"
+                       "color_even=#FFFFFF\ncolor_noteven=#E8EEF6\n"));
+  auto* grid = static_cast<TskHtmlGrid*>(stract->FindQuiet<QObject>(QStringLiteral("g"), Kind::All));
+  ASSERT_TRUE(grid);
+  const auto cellGrounds = [grid] {
+    QStringList grounds;
+    for (const QString& line : grid->grid().BuildTable())
+      if (const qsizetype at = line.indexOf(QStringLiteral("bgcolor=\"")); at >= 0) grounds << line.mid(at + 9, 7).toUpper();
+    return grounds;
+  };
+  EXPECT_EQ(cellGrounds(), QStringList({"#E8EEF6", "#FFFFFF"}));
+  stract->RunActionText(QStringLiteral("skin_toggle"));
+  for (const QString& ground : cellGrounds()) EXPECT_LT(QColor(ground).lightnessF(), 0.25) << ground.toStdString();
+  EXPECT_TRUE(grid->toHtml().contains(ModeColor(QColor(0xff, 0xff, 0xff)).name(), Qt::CaseInsensitive))
+      << "the view shows the night table";
+  stract->RunActionText(QStringLiteral("skin_toggle"));
+  EXPECT_EQ(cellGrounds(), QStringList({"#E8EEF6", "#FFFFFF"}));
 }
 
 }  // namespace
