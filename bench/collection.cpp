@@ -9,6 +9,7 @@
 #include "pack/packwriter.h"
 #include "platform/codepage.h"
 #include "platform/jpeg.h"
+#include "search/ftindex.h"
 
 namespace tobrina::bench {
 
@@ -196,7 +197,7 @@ SyntheticCollection WriteSyntheticCollection(const QString& folder, int entries,
   const QString staged = result.folder + QStringLiteral(".dat");
   QFile::remove(pack);
   QFile::remove(staged);
-  if (QString why = BuildPackFromFolder(result.folder, staged); !why.isEmpty()) return fail(why);
+  if (QString why = BuildIndexedPack(result.folder, staged); !why.isEmpty()) return fail(why);
   if (loose == LooseFiles::Remove && !QDir(result.folder).removeRecursively())
     return fail(QStringLiteral("cannot remove the loose files of ") + result.folder);
   if (!root.mkpath(QStringLiteral(".")) || !QFile::rename(staged, pack))

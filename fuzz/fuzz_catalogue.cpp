@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/catalogue.h"
+#include "pack/catalogue.h"
 
 using namespace tobrina;
 

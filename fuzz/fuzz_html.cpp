@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "html/uLegHtmlParser.h"
+#include "search/uLegHtmlParser.h"
 
 using namespace tobrina;
 

@@ -3,14 +3,15 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 
-#include "app/catalogue.h"
 #include "app/uMain.h"
 #include "controls/skSimple.h"
 #include "html/skHTML.h"
 #include "interp/skCommand.h"
 #include "interp/skUseStract.h"
+#include "pack/catalogue.h"
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
+#include "platform/codepage.h"
 #include "platform/convert.h"
 #include "platform/uiservices.h"
 #include "search/ftindex.h"

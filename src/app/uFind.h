@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "controls/skForm.h"
-#include "html/uLegHtmlParser.h"
+#include "search/uLegHtmlParser.h"
 
 namespace tobrina {
 

@@ -10,9 +10,9 @@
 #include <pugixml.hpp>
 #include <vector>
 
-#include "app/catalogue.h"
 #include "app/uHistory.h"
 #include "controls/skForm.h"
+#include "pack/catalogue.h"
 
 namespace tobrina {
 

@@ -149,15 +149,6 @@ QString ImgTag(const QString& source) {
 
 }  // namespace
 
-QString DecodeHtmlPage(QByteArrayView bytes) {
-  static const QRegularExpression utf8(QStringLiteral("charset\\s*=\\s*[\"']?\\s*utf-?8(?![0-9A-Za-z])"),
-                                       QRegularExpression::CaseInsensitiveOption);
-  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.sliced(3));
-  if (utf8.match(QString::fromLatin1(bytes.first(std::min<qsizetype>(bytes.size(), 1024)))).hasMatch())
-    return QString::fromUtf8(bytes);
-  return DecodeTextFile(bytes);
-}
-
 TSkHtml::TSkHtml(QWidget* parent) : QTextBrowser(parent) {
   setOpenLinks(false);
   setFrameShape(QFrame::NoFrame);

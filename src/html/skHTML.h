@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "controls/skControl.h"
-#include "html/uLegHtmlParser.h"
 #include "interp/skCommand.h"
+#include "search/uLegHtmlParser.h"
 
 namespace tobrina {
 
@@ -32,10 +32,6 @@ class TSkLabel;
 class TSkTree;
 class TSkTreeEx;
 class TSkPopMenu;
-
-// A page's bytes as text: a UTF-8 byte order mark, or a charset=utf-8
-// declaration in the first 1024 bytes, selects UTF-8; else windows-1251.
-QString DecodeHtmlPage(QByteArrayView bytes);
 
 class TSkHtml : public QTextBrowser, public SkControl {
   Q_OBJECT

@@ -9,7 +9,6 @@
 #include <algorithm>
 
 #include "platform/codepage.h"
-#include "search/ftindex.h"
 
 namespace tobrina {
 namespace {
@@ -114,7 +113,8 @@ QByteArray PackEntryName(const QString& relativePath, QString* error) {
   return *bytes;
 }
 
-QString BuildPackFromFolder(const QString& folder, const QString& packPath, const QStringList& scramblePatterns) {
+QString BuildPackFromFolder(const QString& folder, const QString& packPath, const QStringList& scramblePatterns,
+                            const PackDerivedEntries& derived) {
   // Absolute, so the iterator's paths and the root agree on one prefix.
   const QDir root(QFileInfo(folder).absoluteFilePath());
   if (!root.exists()) return QStringLiteral("Нет папки %1.").arg(folder);
@@ -155,13 +155,9 @@ QString BuildPackFromFolder(const QString& folder, const QString& packPath, cons
                                        [&](const QRegularExpression& re) { return re.match(lower).hasMatch(); });
     writer.add(names[std::size_t(i)], data, scrambled);
   }
-  const auto topic = std::find_if(relatives.cbegin(), relatives.cend(),
-                                  [](const QString& r) { return r.compare(u"topic.xml", Qt::CaseInsensitive) == 0; });
-  if (topic != relatives.cend() && writer.error().isEmpty()) {
-    QFile catalogue(root.filePath(*topic));
-    if (!catalogue.open(QIODevice::ReadOnly)) return QStringLiteral("Не удалось прочитать %1.").arg(catalogue.fileName());
-    const QByteArray index = BuildFullTextIndex(catalogue.readAll(), [&](const QString& page) -> std::optional<QByteArray> {
-      QString relative = page;
+  if (derived && writer.error().isEmpty()) {
+    const PackedFileReader read = [&](const QString& name) -> std::optional<QByteArray> {
+      QString relative = name;
       while (relative.startsWith(u'\\') || relative.startsWith(u'/')) relative.remove(0, 1);
       QString unused;
       const QString file = seen.value(PackEntryName(relative, &unused));
@@ -169,8 +165,8 @@ QString BuildPackFromFolder(const QString& folder, const QString& packPath, cons
       QFile in(root.filePath(file));
       if (!in.open(QIODevice::ReadOnly)) return std::nullopt;
       return in.readAll();
-    });
-    writer.add(kFullTextIndexName, index, false);
+    };
+    for (const auto& [name, data] : derived(read)) writer.add(name, data, false);
   }
   return writer.finish();
 }

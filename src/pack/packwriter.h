@@ -6,7 +6,10 @@
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "pack/gPack.h"
@@ -42,9 +45,17 @@ class PackWriter final {
 // case, windows-1251. Empty with *error set when it cannot be a pack name.
 QByteArray PackEntryName(const QString& relativePath, QString* error);
 
-// Builds a pack of every file below the folder. Files whose relative name
-// (with "/" separators, lower case) matches one of the wildcard patterns are
-// scrambled. Empty on success, else the message.
-QString BuildPackFromFolder(const QString& folder, const QString& packPath, const QStringList& scramblePatterns = {});
+// A file of the folder being packed, by its name in the collection ("\" or
+// "/", any case); nothing when the pack holds no such file.
+using PackedFileReader = std::function<std::optional<QByteArray>(const QString& name)>;
+// Entries made from the packed files (name as stored, data), written after them.
+using PackDerivedEntries =
+    std::function<std::vector<std::pair<QByteArray, QByteArray>>(const PackedFileReader& read)>;
+
+// Builds a pack of every file below the folder, then the derived entries.
+// Files whose relative name (with "/" separators, lower case) matches one of
+// the wildcard patterns are scrambled. Empty on success, else the message.
+QString BuildPackFromFolder(const QString& folder, const QString& packPath, const QStringList& scramblePatterns = {},
+                            const PackDerivedEntries& derived = {});
 
 }  // namespace tobrina

@@ -1,5 +1,7 @@
 #include "platform/codepage.h"
 
+#include <QRegularExpression>
+
 #include <array>
 
 namespace tobrina {
@@ -117,6 +119,15 @@ QString LowerText(QStringView text) { return text.toString().toLower(); }
 
 bool SameText(QStringView a, QStringView b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString DecodeHtmlPage(QByteArrayView bytes) {
+  static const QRegularExpression utf8(QStringLiteral("charset\\s*=\\s*[\"']?\\s*utf-?8(?![0-9A-Za-z])"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.sliced(3));
+  if (utf8.match(QString::fromLatin1(bytes.first(std::min<qsizetype>(bytes.size(), 1024)))).hasMatch())
+    return QString::fromUtf8(bytes);
+  return DecodeTextFile(bytes);
 }
 
 }  // namespace tobrina

@@ -28,6 +28,10 @@ bool IsUtf8Text(QByteArrayView bytes);
 // valid UTF-8 with non-ASCII characters is UTF-8, anything else windows-1251.
 QString DecodeTextFile(QByteArrayView bytes);
 
+// A page's bytes as text: a UTF-8 byte order mark, or a charset=utf-8
+// declaration in the first 1024 bytes, selects UTF-8; else as any text file.
+QString DecodeHtmlPage(QByteArrayView bytes);
+
 // Lower-casing and case-blind comparison as the code page does it.
 QString LowerText(QStringView text);
 bool SameText(QStringView a, QStringView b);

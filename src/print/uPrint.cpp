@@ -11,13 +11,13 @@
 #include <emmintrin.h>
 #endif
 
-#include "app/catalogue.h"
 #include "controls/skControl.h"
 #include "controls/skSimple.h"
 #include "html/skHTML.h"
 #include "html/skHtmlHelpers.h"
 #include "interp/skCommand.h"
 #include "interp/skUseStract.h"
+#include "pack/catalogue.h"
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
 #include "pack/gSystem.h"

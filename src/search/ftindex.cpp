@@ -5,12 +5,12 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/catalogue.h"
-#include "html/skHTML.h"
-#include "html/uLegHtmlParser.h"
+#include "pack/catalogue.h"
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
+#include "pack/packwriter.h"
 #include "platform/codepage.h"
+#include "search/uLegHtmlParser.h"
 
 namespace tobrina {
 namespace {
@@ -402,5 +402,15 @@ std::optional<std::vector<bool>> FullTextCandidates(const std::vector<pugi::xml_
 
 int FullTextIndexReads() { return State().reads; }
 void SetFullTextIndexEnabled(bool enabled) { State().enabled = enabled; }
+
+std::vector<std::pair<QByteArray, QByteArray>> FullTextIndexEntries(const PackedFileReader& read) {
+  const std::optional<QByteArray> catalogue = read(QStringLiteral("topic.xml"));
+  if (!catalogue) return {};
+  return {{QByteArray(kFullTextIndexName), BuildFullTextIndex(*catalogue, read)}};
+}
+
+QString BuildIndexedPack(const QString& folder, const QString& packPath, const QStringList& scramblePatterns) {
+  return BuildPackFromFolder(folder, packPath, scramblePatterns, FullTextIndexEntries);
+}
 
 }  // namespace tobrina

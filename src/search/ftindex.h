@@ -23,7 +23,10 @@
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
+#include <utility>
 #include <vector>
+
+#include "pack/packwriter.h"
 
 namespace tobrina {
 
@@ -43,6 +46,13 @@ quint64 ContentHash(QByteArrayView bytes);
 // nothing for a page the pack will not hold (left out; its entries scan).
 QByteArray BuildFullTextIndex(const QByteArray& catalogue,
                               const std::function<std::optional<QByteArray>(const QString& page)>& readPage);
+
+// The index entry of a pack being built from its files: none without a
+// catalogue "topic.xml".
+std::vector<std::pair<QByteArray, QByteArray>> FullTextIndexEntries(const PackedFileReader& read);
+// A pack of every file below the folder with its full-text index, as the
+// pack tool builds it (see BuildPackFromFolder).
+QString BuildIndexedPack(const QString& folder, const QString& packPath, const QStringList& scramblePatterns = {});
 
 class TFullTextIndex final {
  public:

@@ -3,9 +3,9 @@
 #include "app/main_support.h"
 #include "app/uFind.h"
 #include "controls/skSimple.h"
-#include "html/uLegHtmlParser.h"
 #include "pack/packwriter.h"
 #include "search/ftindex.h"
+#include "search/uLegHtmlParser.h"
 
 namespace tobrina::test {
 namespace {
@@ -115,7 +115,7 @@ TEST_F(FindOptions, EachOptionOnAndOffInBothModes) {
   for (const bool packed : {false, true}) {
     if (packed) {
       TempFolder stage;
-      ASSERT_EQ(BuildPackFromFolder(temp.path(), stage.file("interface.dat")), QString());
+      ASSERT_EQ(BuildIndexedPack(temp.path(), stage.file("interface.dat")), QString());
       window.reset();
       ClosePack();
       ASSERT_TRUE(QFile::copy(stage.file("interface.dat"), temp.file("interface.dat")));

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/catalogue.h"
 #include "controls/skSimple.h"
+#include "pack/catalogue.h"
 #include "support.h"
 
 namespace tobrina::test {

@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QImage>
 
-#include "app/catalogue.h"
 #include "controls/skGrid.h"
 #include "controls/skHtmlGrid.h"
 #include "controls/skTreeView.h"
 #include "interp/interp_support.h"
+#include "pack/catalogue.h"
 #include "pack/gPack.h"
 #include "platform/jpeg.h"
 

@@ -25,7 +25,7 @@ class FullTextIndex : public MainWindow {
   void pack(const QString& folder) {
     const QString staged = stage.file("staged.dat");
     QFile::remove(staged);
-    ASSERT_EQ(BuildPackFromFolder(folder, staged), QString());
+    ASSERT_EQ(BuildIndexedPack(folder, staged), QString());
     QFile::remove(folder + "/interface.dat");
     ASSERT_TRUE(QFile::rename(staged, folder + "/interface.dat"));
     reopen(folder);

@@ -11,6 +11,7 @@
 #include "pack/packwriter.h"
 #include "platform/codepage.h"
 #include "platform/uiservices.h"
+#include "search/ftindex.h"
 
 using namespace tobrina;
 
@@ -45,7 +46,7 @@ int Build(const QStringList& args) {
       positional << args[i];
   }
   if (positional.size() != 2) return Usage();
-  const QString error = BuildPackFromFolder(positional[0], positional[1], patterns);
+  const QString error = BuildIndexedPack(positional[0], positional[1], patterns);
   if (!error.isEmpty()) {
     Err(error);
     return 1;

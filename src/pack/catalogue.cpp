@@ -1,4 +1,4 @@
-#include "app/catalogue.h"
+#include "pack/catalogue.h"
 
 #include <QByteArrayView>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "html/uLegHtmlParser.h"
+#include "search/uLegHtmlParser.h"
 
 #include <QByteArray>
 #include <algorithm>

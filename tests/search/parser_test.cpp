@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "html/uLegHtmlParser.h"
 #include "platform/codepage.h"
+#include "search/uLegHtmlParser.h"
 
 namespace tobrina::test {
 namespace {
