@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
         break;
     }
   }
+  // A restarted reader must find the collection free, or it would hand over to this one.
+  SetBeforeRestart(ReleaseInstance);
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tobrina"));

@@ -4,12 +4,23 @@
 // which the skin's style sheet selectors match (QPushButton[theme="big"]).
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include "pack/gHelpers.h"
 
 namespace tobrina {
+
+// The record every action travels in, from a control, link, menu or key to
+// the interpreter and the window.
+struct RHelpAction {
+  QString Action;
+  int AnchorHeight = 0;
+  int AnchorLeft = 0;
+  int AnchorTop = 0;
+  QPointer<QObject> Sender;
+};
 
 class SkControl {
  public:

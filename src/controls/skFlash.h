@@ -13,7 +13,6 @@
 
 #include "controls/skControl.h"
 #include "flash/swf.h"
-#include "interp/skCommand.h"
 
 class QWebEngineView;
 class QWebChannel;

@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "app/instance.h"
 #include "controls/vcllayout.h"
 #include "pack/gSystem.h"
 #include "platform/uiservices.h"
@@ -125,9 +124,7 @@ void TSkForm::handleKey(int key, Qt::KeyboardModifiers modifiers, quint32 scanCo
     if (key == Qt::Key_Q) {
       // Restart: a fresh reader picks up edited descriptions; this one lets
       // go of the collection first, or the new one would hand over to it.
-      ReleaseInstance();
-      Ui().startProgram(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
-      Ui().quitApplication(0);
+      RestartReader();
     } else if (key == Qt::Key_E && ExeDriveKind() != kDriveCdRom) {
       ShellOpen(ExeRelativePath(descriptionFileName), QString(), QStringLiteral("open"));
     }

@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "interp/skCommand.h"
-#include "interp/skHotKey.h"
+#include "controls/skControl.h"
+#include "controls/skHotKey.h"
 #include "pack/gHelpers.h"
 
 namespace tobrina {

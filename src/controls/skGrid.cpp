@@ -11,8 +11,6 @@
 #include <cstdlib>
 
 #include "controls/skSimple.h"
-#include "html/skHTML.h"
-#include "html/skHtmlHelpers.h"
 #include "platform/convert.h"
 #include "platform/uiservices.h"
 
@@ -410,26 +408,6 @@ QStringList TSkGrid::PrintLines() const {
     lines << QStringLiteral("</table><p>");
   }
   return lines;
-}
-
-void TSkGrid::PrintGrid() {
-  if (rowCount() > kPrintLimit || columnCount() > kPrintLimit) {
-    ShowMessageBox(QStringLiteral("Слишком большая таблица"));
-    return;
-  }
-  QWidget* owner = parentWidget() ? parentWidget() : this;
-  TSkHtml view(owner);
-  view.hide();
-  view.setDefaultFontName(fontCell.font.family());
-  if (fontCell.font.pointSize() > 0) view.setDefaultFontSize(fontCell.font.pointSize());
-  QStringList lines = PrintLines();
-  // Browsers read a bare "&nbsp" as a blank; Qt's reader shows it as text.
-  for (QString& line : lines)
-    if (line == u"&nbsp") line = QStringLiteral("&nbsp;");
-  EndHtmlDocument(lines);
-  BeginHtmlDocument(lines, QString());
-  view.LoadLines(lines);
-  PreviewHtmlView(owner, view);
 }
 
 }  // namespace tobrina

@@ -60,8 +60,6 @@ class TSkGrid final : public QTableWidget, public SkControl {
   // The printout's tables, one per group of print columns; empty past the
   // print limit.
   QStringList PrintLines() const;
-  // The printout in the print preview, or the message for a grid too large.
-  void PrintGrid();
 
   // The views that keep the fixed rows, the fixed columns and their corner
   // in view, over the grid's own cells.

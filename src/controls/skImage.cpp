@@ -11,8 +11,6 @@
 
 #include "controls/skPopMenu.h"
 #include "controls/vcllayout.h"
-#include "html/skHTML.h"
-#include "html/skHtmlHelpers.h"
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
 #include "pack/gSystem.h"
@@ -177,20 +175,6 @@ void TSkImage::MakeWallpaper() {
     return;
   }
   SetWallpaper(file, false);
-}
-
-void TSkImage::Print() {
-  if (name_.isEmpty()) return;
-  QWidget* owner = parentWidget() ? parentWidget() : this;
-  TSkHtml view(owner);
-  view.hide();
-  QStringList lines;
-  BeginHtmlDocument(lines, QString());
-  const QString file = ExpandPath(name_, ExeFolder());
-  lines << QStringLiteral("<img src=\"%1\">").arg(file.toHtmlEscaped());
-  EndHtmlDocument(lines);
-  view.LoadLines(lines);
-  PreviewHtmlView(owner, view);
 }
 
 void TSkImage::paintEvent(QPaintEvent*) {

@@ -39,7 +39,6 @@ class TSkImage final : public QWidget, public SkControl {
   QImage NaturalPicture() const;
   void SaveAs();
   void MakeWallpaper();
-  void Print();
 
   const QImage& picture() const { return picture_; }
   const QString& pictureName() const { return name_; }

@@ -11,7 +11,6 @@
 #include <QWidget>
 
 #include "controls/skControl.h"
-#include "interp/skCommand.h"
 
 class QAudioOutput;
 class QMediaPlayer;

@@ -1,6 +1,6 @@
 #include "controls/skPopMenu.h"
 
-#include "interp/skHotKey.h"
+#include "controls/skHotKey.h"
 #include "pack/gHelpers.h"
 
 namespace tobrina {

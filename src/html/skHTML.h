@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "controls/skControl.h"
-#include "interp/skCommand.h"
 #include "search/uLegHtmlParser.h"
 
 namespace tobrina {

@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "controls/skForm.h"
+#include "controls/skGrid.h"
+#include "controls/skImage.h"
 #include "controls/skSimple.h"
 #include "interp/skUseStract.h"
 #include "html/skHTML.h"
@@ -96,6 +98,40 @@ void PreviewHtmlView(QWidget* owner, TSkHtml& view) {
   auto window = std::make_unique<TfrmPreviewForm>(owner, view);
   if (!window->cancelled()) Ui().runModal(window.get());
   window->close();
+}
+
+void PrintGrid(TSkGrid& grid) {
+  if (grid.rowCount() > TSkGrid::kPrintLimit || grid.columnCount() > TSkGrid::kPrintLimit) {
+    ShowMessageBox(QStringLiteral("Слишком большая таблица"));
+    return;
+  }
+  QWidget* owner = grid.parentWidget() ? grid.parentWidget() : &grid;
+  TSkHtml view(owner);
+  view.hide();
+  view.setDefaultFontName(grid.fontCell.font.family());
+  if (grid.fontCell.font.pointSize() > 0) view.setDefaultFontSize(grid.fontCell.font.pointSize());
+  QStringList lines = grid.PrintLines();
+  // Browsers read a bare "&nbsp" as a blank; Qt's reader shows it as text.
+  for (QString& line : lines)
+    if (line == u"&nbsp") line = QStringLiteral("&nbsp;");
+  EndHtmlDocument(lines);
+  BeginHtmlDocument(lines, QString());
+  view.LoadLines(lines);
+  PreviewHtmlView(owner, view);
+}
+
+void PrintImage(TSkImage& image) {
+  if (image.pictureName().isEmpty()) return;
+  QWidget* owner = image.parentWidget() ? image.parentWidget() : &image;
+  TSkHtml view(owner);
+  view.hide();
+  QStringList lines;
+  BeginHtmlDocument(lines, QString());
+  const QString file = ExpandPath(image.pictureName(), ExeFolder());
+  lines << QStringLiteral("<img src=\"%1\">").arg(file.toHtmlEscaped());
+  EndHtmlDocument(lines);
+  view.LoadLines(lines);
+  PreviewHtmlView(owner, view);
 }
 
 bool PrintViewPages(TSkHtml& view, TvwPrinter& printer, int first, int last) {

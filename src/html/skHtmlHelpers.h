@@ -13,6 +13,9 @@ class QWidget;
 
 namespace tobrina {
 
+class TSkGrid;
+class TSkImage;
+
 class TSkHtml;
 class TvwPrinter;
 
@@ -32,6 +35,10 @@ bool SaveHtmlViewAsPdf(TSkHtml& view);
 // unless the user cancelled while its pages were recorded. Without a
 // printer: "Принтер не найден." and nothing more.
 void PreviewHtmlView(QWidget* owner, TSkHtml& view);
+// A grid's cells in the print preview, or the message for a grid too large.
+void PrintGrid(TSkGrid& grid);
+// An image control's picture in the print preview; nothing without one.
+void PrintImage(TSkImage& image);
 // Prints pages first..last (from 1, cut to the document as laid out on
 // that printer) of the view on the printer's queue (or file), with the
 // printer as the current one; a range that starts past the last page

@@ -153,7 +153,7 @@ void HtmlGoHistory(TSkStract& s, const RCommand&, const QString& a1, const QStri
 }
 
 void GridPrint(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
-  if (TSkGrid* g = s.GetGrid(a1)) g->PrintGrid();
+  if (TSkGrid* g = s.GetGrid(a1)) PrintGrid(*g);
 }
 
 void Label(TSkStract& s, const RCommand&, const QString& a1, const QString& a2, const RHelpAction&) {
@@ -211,7 +211,7 @@ void ImgVisible(TSkStract& s, const RCommand&, const QString& a1, const QString&
   if (TSkImage* i = s.GetImage(a1)) i->setVisible(ParseBool(a2, true));
 }
 void ImgPrint(TSkStract& s, const RCommand&, const QString& a1, const QString&, const RHelpAction&) {
-  if (TSkImage* i = s.GetImage(a1)) i->Print();
+  if (TSkImage* i = s.GetImage(a1)) PrintImage(*i);
 }
 void MediaLoad(TSkStract& s, const RCommand&, const QString& a1, const QString& a2, const RHelpAction&) {
   if (TSkMedia* m = s.GetMedia(a1)) m->LoadMedia(a2);

@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "controls/skControl.h"
+
 namespace tobrina {
 
 struct RCommand {
@@ -44,14 +46,5 @@ QString ActionArgument(const RCommand& command, int n);
 // Replaces every "insert" of the template by value; with append, a template
 // without "insert" gets "*" (unless it ends with one) and the value added.
 QString FillPlaceholder(const QString& actionTemplate, const QString& value, bool append);
-
-// The record every action travels in.
-struct RHelpAction {
-  QString Action;
-  int AnchorHeight = 0;
-  int AnchorLeft = 0;
-  int AnchorTop = 0;
-  QPointer<QObject> Sender;
-};
 
 }  // namespace tobrina

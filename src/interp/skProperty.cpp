@@ -7,9 +7,9 @@
 
 #include "controls/skDiagram.h"
 #include "controls/skGrid.h"
-#include "controls/skHtmlGrid.h"
+#include "html/skHtmlGrid.h"
 #include "controls/skImage.h"
-#include "controls/skListImg.h"
+#include "html/skListImg.h"
 #include "controls/skPanel.h"
 #include "controls/skFlash.h"
 #include "controls/skPlayers.h"

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/skCursors.h"
 #include "controls/skForm.h"
 #include "controls/skSkin.h"
 #include "controls/vcllayout.h"
@@ -66,13 +67,6 @@ enum class Kind {
   All,
 };
 inline constexpr int kRegistryCount = int(Kind::All) + 1;
-
-// Screen cursors the "cursor" key can name by number.
-inline constexpr int kCursorZoom = 140;
-inline constexpr int kCursorZoomIn = 141;
-inline constexpr int kCursorZoomOut = 142;
-inline constexpr int kCursorHandOpened = 143;
-inline constexpr int kCursorHandClosed = 144;
 
 // Sections of one description past this are not built.
 inline constexpr int kMaxDescriptionSections = 2000;
@@ -285,8 +279,6 @@ const ObjectType* FindObjectType(const QString& word);
 // The command words the interpreter runs itself, in the order it tests them.
 QStringList InterpreterCommandWords();
 
-// The cursors a "cursor" key names by number (140..144), drawn by us.
-QCursor NamedCursor(int number);
 // A "cursor" value: a toolkit cursor name ("crHandPoint") or number.
 QCursor CursorFromText(const QString& text);
 

@@ -270,6 +270,21 @@ void ScriptedUi::clear() {
   printRequests.clear();
 }
 
+namespace {
+std::function<void()>& BeforeRestart() {
+  static std::function<void()> hook;
+  return hook;
+}
+}  // namespace
+
+void SetBeforeRestart(std::function<void()> hook) { BeforeRestart() = std::move(hook); }
+
+void RestartReader() {
+  if (BeforeRestart()) BeforeRestart()();
+  Ui().startProgram(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+  Ui().quitApplication(0);
+}
+
 ScopedScriptedUi::ScopedScriptedUi() {
   auto ui = std::make_unique<ScriptedUi>();
   ui_ = ui.get();

@@ -88,6 +88,12 @@ std::vector<std::unique_ptr<QTranslator>> InstallToolkitTranslations(const QStri
 QString DialogStartPath(const QString& initialPath, const QString& programFolder, const QString& documentsFolder);
 
 // Shorthands for the three kinds of message.
+// The reader starts afresh with its own arguments and this one ends (the
+// restart key). The hook runs first: the program lets go of what a fresh
+// reader must not find taken.
+void SetBeforeRestart(std::function<void()> hook);
+void RestartReader();
+
 inline void ShowPlainMessage(const QString& text) { Ui().showMessage(MessageKind::Plain, text); }
 inline void ShowThemedMessage(const QString& text) { Ui().showMessage(MessageKind::Themed, text); }
 inline void ShowErrorBox(const QString& text) { Ui().showMessage(MessageKind::Error, text); }

@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "controls/skGrid.h"
-#include "controls/skHtmlGrid.h"
+#include "html/skHtmlGrid.h"
 #include "controls/skTreeView.h"
 #include "interp/interp_support.h"
 #include "pack/catalogue.h"

@@ -4,7 +4,7 @@
 
 #include <QTextFrame>
 
-#include "controls/skHtmlGrid.h"
+#include "html/skHtmlGrid.h"
 #include "controls/skSkin.h"
 #include "html/skHTML.h"
 #include "interp/interp_support.h"

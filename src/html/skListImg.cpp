@@ -1,4 +1,4 @@
-#include "controls/skListImg.h"
+#include "html/skListImg.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
@@ -12,9 +12,9 @@
 #include <cmath>
 
 #include "controls/skSimple.h"
+#include "controls/skCursors.h"
 #include "html/skHTML.h"
 #include "html/skHtmlHelpers.h"
-#include "interp/skUseStract.h"
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
 

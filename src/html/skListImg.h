@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "controls/skControl.h"
-#include "interp/skCommand.h"
 
 namespace tobrina {
 

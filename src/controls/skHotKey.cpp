@@ -1,4 +1,4 @@
-#include "interp/skHotKey.h"
+#include "controls/skHotKey.h"
 
 #include <QKeySequence>
 #include <array>

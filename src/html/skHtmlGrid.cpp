@@ -1,4 +1,4 @@
-#include "controls/skHtmlGrid.h"
+#include "html/skHtmlGrid.h"
 
 #include <algorithm>
 #include <limits>

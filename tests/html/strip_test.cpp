@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "app/checkmode.h"
-#include "controls/skListImg.h"
+#include "html/skListImg.h"
 #include "controls/skSimple.h"
 #include "html/skHTML.h"
 #include "interp/interp_support.h"

@@ -2,7 +2,7 @@
 #include <QKeyEvent>
 
 #include "interp/interp_support.h"
-#include "interp/skHotKey.h"
+#include "controls/skHotKey.h"
 
 namespace tobrina::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <QJsonObject>
 
 #include "app/checkmode.h"
-#include "controls/skHtmlGrid.h"
+#include "html/skHtmlGrid.h"
 #include "interp/interp_support.h"
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
