@@ -10,7 +10,7 @@
 #include <chrono>
 #include <vector>
 
-#include "controls/skHtmlGrid.h"
+#include "html/skHtmlGrid.h"
 
 using namespace tobrina;
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "collection.h"
-#include "controls/skListImg.h"
+#include "html/skListImg.h"
 #include "html/skHTML.h"
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"

@@ -4,7 +4,7 @@
 
 #include "controls/skDiagram.h"
 #include "controls/skGrid.h"
-#include "controls/skHtmlGrid.h"
+#include "html/skHtmlGrid.h"
 #include "fuzz_support.h"
 #include "platform/convert.h"
 

@@ -1,6 +1,6 @@
 // Any bytes as an item list: a combo box, a list box and a picture strip.
 
-#include "controls/skListImg.h"
+#include "html/skListImg.h"
 #include "controls/skSimple.h"
 #include "fuzz_support.h"
 #include "platform/convert.h"
