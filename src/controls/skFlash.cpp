@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -177,31 +176,16 @@ void TSkFlash::OnState(int seq, int frame, int total, bool playing) {
 }
 
 void TSkFlash::AttachTrackBar(TSkTrackBar* bar) {
-  if (trackBar) trackBar->removeEventFilter(this);
+  if (trackBar) trackBar->disconnect(this);
   trackBar = bar;
   if (!bar) return;
   // The groove as well as the handle: a press pauses, the release seeks.
-  bar->installEventFilter(this);
+  connect(bar, &TSkTrackBar::trackPressed, this, &TSkFlash::TrackPressed);
+  connect(bar, &TSkTrackBar::trackReleased, this, &TSkFlash::TrackReleased);
   if (servedFilm_) {
     bar->setMaximum(TotalFrames());
     timer_.start();
   }
-}
-
-bool TSkFlash::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (watched == trackBar && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    if (type == QEvent::MouseButtonPress) {
-      TrackPressed();
-      return false;
-    }
-    // The bar settles its position before the film follows it.
-    static_cast<QObject*>(trackBar.data())->event(event);
-    TrackReleased();
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 void TSkFlash::Tick() {

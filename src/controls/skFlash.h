@@ -62,9 +62,6 @@ class TSkFlash final : public QWidget, public SkControl {
   void stateChanged();         // any state report
   void playerFailed(const QString& message);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void EnsureView();
   void RaiseAction(const QString& text);

@@ -2,7 +2,6 @@
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
-#include <QMouseEvent>
 #include <QUrl>
 #include <QVideoSink>
 #include <QPainter>
@@ -135,26 +134,12 @@ void TSkMedia::Seek(qint64 ms) {
 }
 
 void TSkMedia::AttachTrackBar(TSkTrackBar* bar) {
-  if (trackBar_) trackBar_->removeEventFilter(this);
+  if (trackBar_) trackBar_->disconnect(this);
   trackBar_ = bar;
   if (!bar) return;
-  bar->installEventFilter(this);
+  connect(bar, &TSkTrackBar::trackPressed, this, &TSkMedia::TrackPressed);
+  connect(bar, &TSkTrackBar::trackReleased, this, &TSkMedia::TrackReleased);
   if (open_) bar->setMaximum(int(player_->duration()));
-}
-
-bool TSkMedia::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == trackBar_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    if (event->type() == QEvent::MouseButtonPress) {
-      TrackPressed();
-      return false;
-    }
-    // The bar settles its position before the player follows it.
-    static_cast<QObject*>(trackBar_.data())->event(event);
-    TrackReleased();
-    return true;
-  }
-  return QObject::eventFilter(watched, event);
 }
 
 void TSkMedia::TrackPressed() {

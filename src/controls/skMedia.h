@@ -75,9 +75,6 @@ class TSkMedia final : public QObject, public SkControl {
  signals:
   void OnAction(const tobrina::RHelpAction& action);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   bool RequireOpen();
   void Seek(qint64 ms);

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <QMenu>
 #include <QScrollBar>
@@ -484,6 +485,16 @@ void TSkSpinEdit::clamp() {
 TSkTrackBar::TSkTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
   setTickPosition(QSlider::NoTicks);
   setValue(0);
+}
+
+void TSkTrackBar::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) emit trackPressed();
+  QSlider::mousePressEvent(event);
+}
+
+void TSkTrackBar::mouseReleaseEvent(QMouseEvent* event) {
+  QSlider::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton) emit trackReleased();
 }
 
 TSkProgressBar::TSkProgressBar(QWidget* parent) : QProgressBar(parent) { setTextVisible(false); }

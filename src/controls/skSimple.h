@@ -237,6 +237,16 @@ class TSkTrackBar final : public QSlider, public SkControl {
   Q_OBJECT
  public:
   explicit TSkTrackBar(QWidget* parent);
+
+ signals:
+  // A left press anywhere on the bar, handle or groove; the release comes
+  // once the bar has settled its position.
+  void trackPressed();
+  void trackReleased();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 class TSkProgressBar final : public QProgressBar, public SkControl {
