@@ -71,7 +71,6 @@ void TSkForm::setDialog(bool on) {
 
 void TSkForm::dragByBody() {
   if (isMaximized() || !movableByBody) return;
-  placedByUser = true;
   if (QWindow* handle = windowHandle()) handle->startSystemMove();
 }
 
