@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "interp/skMessageBox.h"
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
           "alsadeviceprovider:NONE,pulsedeviceprovider:NONE,pipewiredeviceprovider:NONE,"
           "alsasink:NONE,pulsesink:NONE,pipewiresink:NONE,jackaudiosink:NONE,osssink:NONE,oss4sink:NONE");
   QApplication app(argc, argv);
+  tobrina::InstallInterpreterServices();  // as the reader's main() does
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -14,7 +14,6 @@
 #include "controls/skGrid.h"
 #include "controls/skImage.h"
 #include "controls/skSimple.h"
-#include "interp/skUseStract.h"
 #include "html/skHTML.h"
 #include "pack/gPack.h"
 #include "pack/gSystem.h"
@@ -26,8 +25,6 @@
 
 namespace tobrina {
 namespace {
-
-const QString kMessageDescription = QStringLiteral("struct_message.txt");
 
 // "All pages" asks for pages 1 to this; the document has fewer.
 constexpr int kAllPagesLast = 9999;
@@ -41,28 +38,16 @@ void ShowThemedBox(const QString& text, const TextFont* font) {
 
 }  // namespace
 
+DescribedMessageBox& MessageWindow() {
+  static DescribedMessageBox show;
+  return show;
+}
+
+void SetDescribedMessageBox(DescribedMessageBox show) { MessageWindow() = std::move(show); }
+
 void ShowMessageBox(const QString& text, const TextFont* font) {
-  if (!PackFileExists(kMessageDescription)) {
-    ShowThemedBox(text, font);
-    return;
-  }
-  auto window = std::make_unique<TfrmFORM>(QApplication::activeWindow());
-  window->setAttribute(Qt::WA_DeleteOnClose, false);
-  bool shown = false;
-  {
-    TSkStract interpreter(window.get(), kMessageDescription);
-    interpreter.LoadDescription();
-    interpreter.ActivateDescription();
-    // A missing label is reported by the lookup; the text then goes to the
-    // theme's dialog rather than being lost in an empty window.
-    if (TSkLabel* label = interpreter.GetLabel(QStringLiteral("label_messge"))) {
-      label->SetWideCaption(text);
-      Ui().runModal(window.get());
-      shown = true;
-    }
-  }
-  window.reset();
-  if (!shown) ShowThemedBox(text, font);
+  if (MessageWindow() && MessageWindow()(text)) return;
+  ShowThemedBox(text, font);
 }
 
 void PrintHtmlView(TSkHtml& view) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "pack/gHelpers.h"
 
@@ -23,6 +24,10 @@ class TvwPrinter;
 // "label_messge", shown modally; without that file, or when it has no such
 // label, the theme's message dialog in the font given (if any).
 void ShowMessageBox(const QString& text, const TextFont* font = nullptr);
+// The described window lives with the interpreter, above this floor: the
+// program installs it here at start. It answers false when it showed nothing.
+using DescribedMessageBox = std::function<bool(const QString& text)>;
+void SetDescribedMessageBox(DescribedMessageBox show);
 
 // The print dialog over the view's document: every page, or the range the
 // user picks. A printer that cannot be used is reported.
