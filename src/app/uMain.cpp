@@ -234,7 +234,8 @@ void TfrmMain::OpenEntry(int s, int e) {
 
 void TfrmMain::EnterEntry(int s, int e, const std::function<void()>& showPage) {
   const pugi::xml_node entry = catalogue_.entry(s, e);
-  if (EntryShown) rememberReading();
+  // A link has left the page already and noted its place (LeavingPageForLink).
+  if (EntryShown && showPage) rememberReading();
   // The place on the page shown just before, whatever page it was.
   if (html) ContentsPosition = showPage ? html->verticalPosition() : positionBeforeLink_;
   EntryShown = true;
