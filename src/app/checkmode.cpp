@@ -124,10 +124,8 @@ void ClickLink(TSkStract& stract, const QString& step) {
   if (TSkHtml* html = stract.GetHtml(view)) emit html->anchorClicked(QUrl(target));
 }
 
-QJsonObject CheckWindow(const QString& file, const CheckOptions& options, ScriptedUi& ui, bool* errorRaised) {
-  ui.clear();
-  QJsonArray handedOver;
-  // Each file is built by the window class the reader builds it with.
+// A description file built by the window class the reader builds it with.
+struct CheckedWindow {
   std::unique_ptr<TSkForm> window;
   std::unique_ptr<TSkStract> ownInterpreter;
   TSkStract* interpreter = nullptr;
@@ -135,75 +133,87 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
   std::unique_ptr<TfrmMain> owner;  // the search, print or preview window's
   TfrmPreviewForm* preview = nullptr;
   TfrmPrint* printWindow = nullptr;
+
+  TSkForm& form() const {
+    return window ? *window : printWindow ? static_cast<TSkForm&>(*printWindow) : *owner->findWindow();
+  }
+};
+
+CheckedWindow BuildWindow(const QString& file, QJsonArray& handedOver) {
+  CheckedWindow built;
   if (file == u"struct_main.txt") {
     ClosePack();  // the main window opens the pack itself, as at start-up
     auto main = std::make_unique<TfrmMain>();
-    mainWindow = main.get();
-    interpreter = main->interpreter();
-    window = std::move(main);
+    built.mainWindow = main.get();
+    built.interpreter = main->interpreter();
+    built.window = std::move(main);
   } else if (file == u"struct_find.txt") {
     ClosePack();
-    owner = std::make_unique<TfrmMain>();
-    mainWindow = owner.get();
-    interpreter = owner->findWindow()->interpreter();
+    built.owner = std::make_unique<TfrmMain>();
+    built.mainWindow = built.owner.get();
+    built.interpreter = built.owner->findWindow()->interpreter();
   } else if (file == u"struct_print.txt") {
     // The preview of the contents page, recorded for the default printer
     // or, without one, for an A4 sheet at 300 dpi.
     ClosePack();
-    owner = std::make_unique<TfrmMain>();
+    built.owner = std::make_unique<TfrmMain>();
     const TPrinterMetrics a4{300, 300, 2480, 3508, 50, 50, 2380, 3408};
-    auto made = std::make_unique<TfrmPreviewForm>(nullptr, *owner->html, SelectedPrinter() ? nullptr : &a4);
-    preview = made.get();
-    interpreter = preview->interpreter();
-    window = std::move(made);
+    auto made = std::make_unique<TfrmPreviewForm>(nullptr, *built.owner->html, SelectedPrinter() ? nullptr : &a4);
+    built.preview = made.get();
+    built.interpreter = built.preview->interpreter();
+    built.window = std::move(made);
   } else if (file == u"struct_print_ex.txt" && PackFileExists(file)) {
     ClosePack();
-    owner = std::make_unique<TfrmMain>();
-    mainWindow = owner.get();
-    printWindow = owner->printWindow();
-    interpreter = printWindow->interpreter();
-    printWindow->ShowPrintList(true);  // as "print" opens it
+    built.owner = std::make_unique<TfrmMain>();
+    built.mainWindow = built.owner.get();
+    built.printWindow = built.owner->printWindow();
+    built.interpreter = built.printWindow->interpreter();
+    built.printWindow->ShowPrintList(true);  // as "print" opens it
   } else {
-    window = std::make_unique<TfrmFORM>();
-    ownInterpreter = std::make_unique<TSkStract>(window.get(), file);
-    interpreter = ownInterpreter.get();
+    built.window = std::make_unique<TfrmFORM>();
+    built.ownInterpreter = std::make_unique<TSkStract>(built.window.get(), file);
+    built.interpreter = built.ownInterpreter.get();
     // Words nothing handles are recorded, so authors see them.
-    interpreter->OnWindowAction = [&handedOver](const RHelpAction& r) { handedOver.append(r.Action); };
-    interpreter->LoadDescription();
-    interpreter->ActivateDescription();
+    built.interpreter->OnWindowAction = [&handedOver](const RHelpAction& r) { handedOver.append(r.Action); };
+    built.interpreter->LoadDescription();
+    built.interpreter->ActivateDescription();
   }
-  interpreter->OnSecondaryWindowAction = [&handedOver](const RHelpAction& r) { handedOver.append(r.Action); };
-  TSkForm& form = window ? *window : printWindow ? static_cast<TSkForm&>(*printWindow) : *owner->findWindow();
-  // "print" goes to the default queue, every page.
-  ui.printAnswers.assign(std::size_t(options.actions.size()), PrintPages{});
-  QJsonObject openedPreview;
-  QJsonObject openedPicture;
-  ui.onModal = [&openedPreview, &openedPicture](QWidget* shown) {
+  built.interpreter->OnSecondaryWindowAction = [&handedOver](const RHelpAction& r) { handedOver.append(r.Action); };
+  return built;
+}
+
+// What a window an action opened showed while it was open: a picture
+// window or a preview.
+struct OpenedWindows {
+  QJsonObject preview;
+  QJsonObject picture;
+};
+
+void WatchModalWindows(ScriptedUi& ui, OpenedWindows& opened) {
+  ui.onModal = [&opened](QWidget* shown) {
     if (auto* picture = qobject_cast<TfrmViewPic*>(shown)) {
       picture->show();
       QCoreApplication::processEvents();
-      openedPicture = QJsonObject{{QStringLiteral("class"), ClassName(shown)},
-                                  {QStringLiteral("caption"), picture->windowTitle()},
-                                  {QStringLiteral("state"), picture->isMaximized() ? QStringLiteral("maximized")
-                                                                                   : QStringLiteral("normal")},
-                                  {QStringLiteral("width"), picture->width()},
-                                  {QStringLiteral("height"), picture->height()}};
+      opened.picture = QJsonObject{{QStringLiteral("class"), ClassName(shown)},
+                                   {QStringLiteral("caption"), picture->windowTitle()},
+                                   {QStringLiteral("state"), picture->isMaximized() ? QStringLiteral("maximized")
+                                                                                    : QStringLiteral("normal")},
+                                   {QStringLiteral("width"), picture->width()},
+                                   {QStringLiteral("height"), picture->height()}};
       picture->hide();
     }
-    // A preview opened by an action reports itself here while it is open.
-    if (auto* opened = qobject_cast<TfrmPreviewForm*>(shown)) {
+    if (auto* preview = qobject_cast<TfrmPreviewForm*>(shown)) {
       // Shown (off screen) so that the pages are laid out at the window's size.
-      opened->show();
+      preview->show();
       QCoreApplication::processEvents();
-      openedPreview = opened->CheckState();
-      opened->hide();
-      openedPreview[QStringLiteral("class")] = ClassName(shown);
+      opened.preview = preview->CheckState();
+      preview->hide();
+      opened.preview[QStringLiteral("class")] = ClassName(shown);
     }
   };
-  TSkStract& stract = *interpreter;
-  form.show();
-  QCoreApplication::processEvents();
-  const std::size_t loadMessages = ui.messages.size();
+}
+
+void RunSteps(TSkStract& stract, const CheckOptions& options) {
   for (const QString& action : options.actions) {
     if (action.startsWith(u'='))
       SetControl(stract, action.mid(1));
@@ -218,123 +228,175 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
     QTimer::singleShot(options.waitMs, &wait, &QEventLoop::quit);
     wait.exec();
   }
+}
 
-  if (!options.screenshots.isEmpty()) {
-    QDir().mkpath(options.screenshots);
-    form.grab().save(QDir(options.screenshots).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".png")));
-    // The search window opens its results in the main window behind it.
-    if (owner) {
-      owner->show();
-      QCoreApplication::processEvents();
-      owner->grab().save(QDir(options.screenshots).filePath(QStringLiteral("struct_find-main.png")));
-    }
+void SaveScreenshots(const CheckedWindow& built, const QString& file, const QString& folder) {
+  QDir().mkpath(folder);
+  built.form().grab().save(QDir(folder).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".png")));
+  // The search window opens its results in the main window behind it.
+  if (built.owner) {
+    built.owner->show();
+    QCoreApplication::processEvents();
+    built.owner->grab().save(QDir(folder).filePath(QStringLiteral("struct_find-main.png")));
   }
+}
 
-  // A clip's length is known once its player has read it.
+// A clip's length is known once its player has read it.
+void WaitForClips(TSkStract& stract) {
   for (QDeadlineTimer limit(5000); !limit.hasExpired();) {
     const std::vector<QObject*> players = stract.registry(Kind::Media);
     if (std::none_of(players.begin(), players.end(), [](QObject* m) {
           auto* media = qobject_cast<TSkMedia*>(m);
           return media && media->isLoading();
         }))
-      break;
+      return;
     QEventLoop pause;
     QTimer::singleShot(20, &pause, &QEventLoop::quit);
     pause.exec();
   }
+}
+
+QJsonObject SizeJson(QSize s) {
+  return QJsonObject{{QStringLiteral("width"), s.width()}, {QStringLiteral("height"), s.height()}};
+}
+
+// What each kind of control shows, beyond its place.
+void DescribeContent(QObject* object, QJsonObject& o) {
+  const QString text = TextOf(object);
+  if (!text.isEmpty()) o[QStringLiteral("text")] = text;
+  if (auto* button = qobject_cast<TSkSpeedButton*>(object)) o[QStringLiteral("down")] = button->isChecked();
+  if (auto* tree = qobject_cast<TSkTree*>(object)) o[QStringLiteral("selected")] = tree->SelectedData();
+  if (auto* tree = qobject_cast<TSkTreeEx*>(object)) o[QStringLiteral("selected")] = tree->FocusedData();
+  if (auto* list = qobject_cast<QListWidget*>(object)) {
+    QJsonArray rows;
+    for (int r = 0; r < list->count(); ++r) rows.append(list->item(r)->text());
+    o[QStringLiteral("rows")] = rows;
+    o[QStringLiteral("row")] = list->currentRow();
+  }
+  if (auto* bar = qobject_cast<QProgressBar*>(object)) o[QStringLiteral("position")] = bar->value();
+  if (auto* view = qobject_cast<TSkHtml*>(object)) {
+    o[QStringLiteral("page")] = view->currentFile();
+    o[QStringLiteral("title")] = view->documentTitle();
+  }
+  if (auto* grid = qobject_cast<TskHtmlGrid*>(object))
+    o[QStringLiteral("markup")] = QJsonArray::fromStringList(grid->grid().output());
+  if (auto* strip = qobject_cast<TListImg*>(object)) {
+    o[QStringLiteral("selected_index")] = strip->selectedIndex();
+    o[QStringLiteral("selected")] = strip->selectedName();
+    o[QStringLiteral("markup")] = QJsonArray::fromStringList(strip->markup());
+  }
+  if (auto* diagram = qobject_cast<TskDiagram*>(object)) {
+    QJsonArray strips;
+    for (const TPoloska* s : diagram->strips()) {
+      const QRect& r = s->barRect;  // edges, right and bottom exclusive
+      strips.append(QJsonObject{{QStringLiteral("caption"), s->caption},
+                                {QStringLiteral("value"), s->ValueText()},
+                                {QStringLiteral("bar"), QJsonArray{r.left(), r.top(), r.right() + 1, r.bottom() + 1}}});
+    }
+    o[QStringLiteral("strips")] = strips;
+  }
+  if (auto* grid = qobject_cast<TSkGrid*>(object)) {
+    o[QStringLiteral("grid_rows")] = grid->rowCount();
+    o[QStringLiteral("grid_columns")] = grid->columnCount();
+    QJsonArray cells;  // the first rows of a large grid are enough to check it
+    for (int r = 0; r < qMin(grid->rowCount(), 20); ++r) {
+      QJsonArray row;
+      for (int c = 0; c < grid->columnCount(); ++c) row.append(grid->cellText(r, c));
+      cells.append(row);
+    }
+    o[QStringLiteral("cells")] = cells;
+  }
+  if (auto* image = qobject_cast<TSkImage*>(object)) {
+    o[QStringLiteral("picture")] = image->pictureName();
+    o[QStringLiteral("natural")] = SizeJson(image->naturalSize());
+    o[QStringLiteral("shown")] = SizeJson(image->picture().size());
+  }
+  if (auto* gif = qobject_cast<TSkGif*>(object)) {
+    o[QStringLiteral("picture")] = gif->animationFile();
+    const QMovie* movie = gif->movie();
+    o[QStringLiteral("natural")] = SizeJson(movie ? movie->frameRect().size() : QSize());
+    o[QStringLiteral("shown")] = SizeJson(gif->size());
+    o[QStringLiteral("frames")] = movie ? movie->frameCount() : 0;
+    o[QStringLiteral("running")] = movie && movie->state() == QMovie::Running;
+  }
+  if (auto* media = qobject_cast<TSkMedia*>(object)) {
+    o[QStringLiteral("file")] = media->openedPath();
+    o[QStringLiteral("length_ms")] = media->length();
+    o[QStringLiteral("position_ms")] = media->position();
+    o[QStringLiteral("state")] = media->stateName();
+  }
+  if (auto* flash = qobject_cast<TSkFlash*>(object)) {
+    o[QStringLiteral("film")] = flash->movie;
+    o[QStringLiteral("frames")] = flash->TotalFrames();
+    o[QStringLiteral("current_frame")] = flash->CurrentFrame();
+    o[QStringLiteral("playing")] = flash->Playing();
+  }
+}
+
+QJsonObject DescribeObject(const TSkStract& stract, const QSet<const QObject*>& described, QObject* object) {
+  QJsonObject o;
+  o[QStringLiteral("name")] = object->objectName();
+  o[QStringLiteral("type")] = stract.description()->readString(object->objectName(), u"type").toLower();
+  o[QStringLiteral("class")] = ClassName(object);
+  o[QStringLiteral("container")] = ContainerName(stract, described, object);
+  if (auto* w = qobject_cast<QWidget*>(object); w && !w->isWindow()) {
+    const QRect g = w->geometry();  // in the container's coordinates
+    o[QStringLiteral("bounds")] = QJsonObject{{QStringLiteral("left"), g.left()},
+                                              {QStringLiteral("top"), g.top()},
+                                              {QStringLiteral("width"), g.width()},
+                                              {QStringLiteral("height"), g.height()}};
+    o[QStringLiteral("visible")] = !w->isHidden();
+    o[QStringLiteral("enabled")] = w->isEnabled();
+  }
+  DescribeContent(object, o);
+  return o;
+}
+
+// The window's own state: the preview's pages, the print window's choice,
+// the main window's history and entry.
+void DescribeWindowState(const CheckedWindow& built, QJsonObject& report) {
+  if (built.preview) {
+    const QJsonObject state = built.preview->CheckState();
+    for (auto it = state.begin(); it != state.end(); ++it) report[it.key()] = it.value();
+  }
+  if (built.printWindow) {
+    QJsonArray chosen;
+    const pugi::xml_node root = built.mainWindow->catalogue().root();
+    for (pugi::xml_node entry : built.mainWindow->PrintList) {
+      const pugi::xml_node section = entry.parent();
+      chosen.append(QStringLiteral("zetka*%1*%2").arg(TCatalogue::IndexOfChild(root, section)).arg(TCatalogue::IndexOfChild(section, entry)));
+    }
+    report[QStringLiteral("print_list")] = chosen;
+    report[QStringLiteral("pictures")] = QJsonArray::fromStringList(built.printWindow->lastPictures());
+  }
+  if (built.mainWindow) {
+    report[QStringLiteral("history_position")] = built.mainWindow->history().position();
+    report[QStringLiteral("history_count")] = int(built.mainWindow->history().items().size());
+    report[QStringLiteral("entry")] = built.mainWindow->CurrentEntryAction;
+  }
+}
+
+QJsonObject CheckWindow(const QString& file, const CheckOptions& options, ScriptedUi& ui, bool* errorRaised) {
+  ui.clear();
+  QJsonArray handedOver;
+  const CheckedWindow built = BuildWindow(file, handedOver);
+  TSkForm& form = built.form();
+  TSkStract& stract = *built.interpreter;
+  // "print" goes to the default queue, every page.
+  ui.printAnswers.assign(std::size_t(options.actions.size()), PrintPages{});
+  OpenedWindows opened;
+  WatchModalWindows(ui, opened);
+  form.show();
+  QCoreApplication::processEvents();
+  const std::size_t loadMessages = ui.messages.size();
+  RunSteps(stract, options);
+  if (!options.screenshots.isEmpty()) SaveScreenshots(built, file, options.screenshots);
+  WaitForClips(stract);
 
   QJsonArray objects;
   const std::vector<QObject*> all = stract.registry(Kind::All);
   const QSet<const QObject*> described(all.begin(), all.end());
-  for (QObject* object : all) {
-    QJsonObject o;
-    o[QStringLiteral("name")] = object->objectName();
-    o[QStringLiteral("type")] = stract.description()->readString(object->objectName(), u"type").toLower();
-    o[QStringLiteral("class")] = ClassName(object);
-    o[QStringLiteral("container")] = ContainerName(stract, described, object);
-    if (auto* w = qobject_cast<QWidget*>(object); w && !w->isWindow()) {
-      const QRect g = w->geometry();  // in the container's coordinates
-      o[QStringLiteral("bounds")] = QJsonObject{{QStringLiteral("left"), g.left()},
-                                                {QStringLiteral("top"), g.top()},
-                                                {QStringLiteral("width"), g.width()},
-                                                {QStringLiteral("height"), g.height()}};
-      o[QStringLiteral("visible")] = !w->isHidden();
-      o[QStringLiteral("enabled")] = w->isEnabled();
-    }
-    const QString text = TextOf(object);
-    if (!text.isEmpty()) o[QStringLiteral("text")] = text;
-    if (auto* button = qobject_cast<TSkSpeedButton*>(object)) o[QStringLiteral("down")] = button->isChecked();
-    if (auto* tree = qobject_cast<TSkTree*>(object)) o[QStringLiteral("selected")] = tree->SelectedData();
-    if (auto* tree = qobject_cast<TSkTreeEx*>(object)) o[QStringLiteral("selected")] = tree->FocusedData();
-    if (auto* list = qobject_cast<QListWidget*>(object)) {
-      QJsonArray rows;
-      for (int r = 0; r < list->count(); ++r) rows.append(list->item(r)->text());
-      o[QStringLiteral("rows")] = rows;
-      o[QStringLiteral("row")] = list->currentRow();
-    }
-    if (auto* bar = qobject_cast<QProgressBar*>(object)) o[QStringLiteral("position")] = bar->value();
-    if (auto* view = qobject_cast<TSkHtml*>(object)) {
-      o[QStringLiteral("page")] = view->currentFile();
-      o[QStringLiteral("title")] = view->documentTitle();
-    }
-    if (auto* grid = qobject_cast<TskHtmlGrid*>(object))
-      o[QStringLiteral("markup")] = QJsonArray::fromStringList(grid->grid().output());
-    if (auto* strip = qobject_cast<TListImg*>(object)) {
-      o[QStringLiteral("selected_index")] = strip->selectedIndex();
-      o[QStringLiteral("selected")] = strip->selectedName();
-      o[QStringLiteral("markup")] = QJsonArray::fromStringList(strip->markup());
-    }
-    if (auto* diagram = qobject_cast<TskDiagram*>(object)) {
-      QJsonArray strips;
-      for (const TPoloska* s : diagram->strips()) {
-        const QRect& r = s->barRect;  // edges, right and bottom exclusive
-        strips.append(QJsonObject{{QStringLiteral("caption"), s->caption},
-                                  {QStringLiteral("value"), s->ValueText()},
-                                  {QStringLiteral("bar"), QJsonArray{r.left(), r.top(), r.right() + 1, r.bottom() + 1}}});
-      }
-      o[QStringLiteral("strips")] = strips;
-    }
-    if (auto* grid = qobject_cast<TSkGrid*>(object)) {
-      o[QStringLiteral("grid_rows")] = grid->rowCount();
-      o[QStringLiteral("grid_columns")] = grid->columnCount();
-      QJsonArray cells;  // the first rows of a large grid are enough to check it
-      for (int r = 0; r < qMin(grid->rowCount(), 20); ++r) {
-        QJsonArray row;
-        for (int c = 0; c < grid->columnCount(); ++c) row.append(grid->cellText(r, c));
-        cells.append(row);
-      }
-      o[QStringLiteral("cells")] = cells;
-    }
-    const auto sizeJson = [](QSize s) {
-      return QJsonObject{{QStringLiteral("width"), s.width()}, {QStringLiteral("height"), s.height()}};
-    };
-    if (auto* image = qobject_cast<TSkImage*>(object)) {
-      o[QStringLiteral("picture")] = image->pictureName();
-      o[QStringLiteral("natural")] = sizeJson(image->naturalSize());
-      o[QStringLiteral("shown")] = sizeJson(image->picture().size());
-    }
-    if (auto* gif = qobject_cast<TSkGif*>(object)) {
-      o[QStringLiteral("picture")] = gif->animationFile();
-      const QMovie* movie = gif->movie();
-      o[QStringLiteral("natural")] = sizeJson(movie ? movie->frameRect().size() : QSize());
-      o[QStringLiteral("shown")] = sizeJson(gif->size());
-      o[QStringLiteral("frames")] = movie ? movie->frameCount() : 0;
-      o[QStringLiteral("running")] = movie && movie->state() == QMovie::Running;
-    }
-    if (auto* media = qobject_cast<TSkMedia*>(object)) {
-      o[QStringLiteral("file")] = media->openedPath();
-      o[QStringLiteral("length_ms")] = media->length();
-      o[QStringLiteral("position_ms")] = media->position();
-      o[QStringLiteral("state")] = media->stateName();
-    }
-    if (auto* flash = qobject_cast<TSkFlash*>(object)) {
-      o[QStringLiteral("film")] = flash->movie;
-      o[QStringLiteral("frames")] = flash->TotalFrames();
-      o[QStringLiteral("current_frame")] = flash->CurrentFrame();
-      o[QStringLiteral("playing")] = flash->Playing();
-    }
-    objects.append(o);
-  }
+  for (QObject* object : all) objects.append(DescribeObject(stract, described, object));
   QJsonArray messages;
   for (std::size_t i = 0; i < ui.messages.size(); ++i) {
     const auto& m = ui.messages[i];
@@ -350,28 +412,10 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
                      {QStringLiteral("objects"), objects},
                      {QStringLiteral("messages"), messages},
                      {QStringLiteral("handed_over"), handedOver}};
-  if (preview) {
-    const QJsonObject state = preview->CheckState();
-    for (auto it = state.begin(); it != state.end(); ++it) report[it.key()] = it.value();
-  }
   ui.onModal = nullptr;
-  if (!openedPreview.isEmpty()) report[QStringLiteral("preview")] = openedPreview;
-  if (!openedPicture.isEmpty()) report[QStringLiteral("picture_window")] = openedPicture;
-  if (printWindow) {
-    QJsonArray chosen;
-    const pugi::xml_node root = mainWindow->catalogue().root();
-    for (pugi::xml_node entry : mainWindow->PrintList) {
-      const pugi::xml_node section = entry.parent();
-      chosen.append(QStringLiteral("zetka*%1*%2").arg(TCatalogue::IndexOfChild(root, section)).arg(TCatalogue::IndexOfChild(section, entry)));
-    }
-    report[QStringLiteral("print_list")] = chosen;
-    report[QStringLiteral("pictures")] = QJsonArray::fromStringList(printWindow->lastPictures());
-  }
-  if (mainWindow) {
-    report[QStringLiteral("history_position")] = mainWindow->history().position();
-    report[QStringLiteral("history_count")] = int(mainWindow->history().items().size());
-    report[QStringLiteral("entry")] = mainWindow->CurrentEntryAction;
-  }
+  DescribeWindowState(built, report);
+  if (!opened.preview.isEmpty()) report[QStringLiteral("preview")] = opened.preview;
+  if (!opened.picture.isEmpty()) report[QStringLiteral("picture_window")] = opened.picture;
   return report;
 }
 
