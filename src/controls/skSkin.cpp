@@ -15,6 +15,7 @@
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
 #include "platform/codepage.h"
+#include "platform/collectionname.h"
 #include "platform/userstore.h"
 
 namespace tobrina {
@@ -31,17 +32,20 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
   return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
 }
 
-QString ExtractPicture(const QString& name) {
+QString ExtractPicture(const CollectionName& name) {
   const QString key = QString::fromLatin1(
-      QCryptographicHash::hash(LowerText(name).toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
-  const QString extension = FileExtension(name).toLower();
+      QCryptographicHash::hash(name.packKey().isEmpty() ? name.relative().toUtf8() : name.packKey(),
+                               QCryptographicHash::Sha1)
+          .toHex()
+          .left(16));
+  const QString extension = name.extension();
   const QString path = PictureFolder().filePath(key + extension);
   if (QFile::exists(path)) return path;
   QByteArray bytes;
   if (!LoadPackFile(bytes, name) || !WriteFile(path, bytes)) return {};
   // A picture drawn at twice the size beside it ("find@2x.png") goes along
   // under the same rule, so the style engine picks it on a doubled screen.
-  const QString doubled = name.left(name.size() - extension.size()) + QStringLiteral("@2x") + extension;
+  const CollectionName doubled = name.withSuffix(u"@2x");
   QByteArray sharp;
   if (PackFileExists(doubled) && LoadPackFile(sharp, doubled)) WriteFile(PictureFolder().filePath(key + QStringLiteral("@2x") + extension), sharp);
   return path;
@@ -87,7 +91,7 @@ QString LoadSkinSheet(const QString& name) {
   // Comments may mention url(...) too; the style engine ignores them anyway.
   static const QRegularExpression kComment(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption);
   const QString sheet = ReadPackText(name).remove(kComment);
-  const QString folder = FolderOf(name);
+  const QString folder = CollectionName(name).folder();
   static const char* const kUrlPattern = R"re(url\(\s*(["']?)([^)"']+)\1\s*\))re";
   static const QRegularExpression kUrl(QString::fromLatin1(kUrlPattern));
   QString out;
@@ -102,7 +106,7 @@ QString LoadSkinSheet(const QString& name) {
       out += m.captured(0);
       continue;
     }
-    const QString picture = ExtractPicture(folder + ref);
+    const QString picture = ExtractPicture(CollectionName(ref, folder));
     out += picture.isEmpty() ? m.captured(0) : QStringLiteral("url(\"%1\")").arg(picture);
   }
   out += QStringView(sheet).mid(last);

@@ -33,10 +33,6 @@ bool IsPictureExtension(const QString& ext) {
 
 bool IsPageExtension(const QString& ext) { return ext == u".htm" || ext == u".html"; }
 
-bool SamePath(const QString& a, const QString& b) {
-  return NativePath(a).compare(NativePath(b), Qt::CaseInsensitive) == 0;
-}
-
 // "http://...", "mailto:..." and the like; a drive letter ("C:") is no scheme.
 bool HasUrlScheme(const QString& target) {
   static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
@@ -52,25 +48,6 @@ QString DecodedUrlText(const QUrl& url) {
   if (url.hasQuery()) text += u'?' + url.query(QUrl::FullyDecoded);
   if (url.hasFragment()) text += u'#' + url.fragment(QUrl::FullyDecoded);
   return text;
-}
-
-// An absolute name under the pack's folder, with "\" inside it as the
-// pack's directory has them ("/x/sub/a.png" -> "/x/sub\a.png").
-QString PackName(const QString& file) {
-  const QString& base = PackState().baseFolder;
-  if (base.isEmpty() || file.size() <= base.size() || !IsRootedName(file) ||
-      NativePath(file.left(base.size())).compare(NativePath(base), Qt::CaseInsensitive) != 0)
-    return file;
-  return base + QString(file.mid(base.size())).replace(u'/', u'\\');
-}
-
-// "/a.htm" in a page is the collection's "\a.htm", unless it is a real path:
-// a file on disk, or a name under the pack's or the executable's folder.
-QString CollectionName(const QString& name) {
-  if (!name.startsWith(u'/') || DiskFileExists(name)) return name;
-  for (const QString& folder : {PackState().baseFolder, ExeFolder()})
-    if (PackRelativeName(name, folder) != name) return name;
-  return name.mid(1);
 }
 
 // The document reads a linked style sheet only when its type is written
@@ -106,8 +83,6 @@ QString NormalizeStyleSheetLinks(const QString& html) {
   out += QStringView(html).mid(copied);
   return out;
 }
-
-QString BareName(const QString& name) { return name.mid(FolderOf(name).size()); }
 
 // A style sheet's "@import" and "url(...)" name files relative to the sheet,
 // as in every browser; the document asks for them by the bare text, so each
@@ -163,13 +138,12 @@ TSkHtml::~TSkHtml() = default;
 
 // --- loading ---------------------------------------------------------------
 
-QString TSkHtml::resolvePage(const QString& name) const {
-  if (name.isEmpty()) return {};
-  const QString relative = CollectionName(name);
-  for (const QString& candidate : {ExpandPath(relative, FolderOf(currentFile_)), ExpandPath(relative, ExeFolder())}) {
-    const QString file = PackName(candidate);
-    if (PackFileExists(file)) return file;
-  }
+// Beside the page shown first, then from the collection's folder.
+CollectionName TSkHtml::resolvePage(const QString& name) const {
+  const CollectionName beside = CollectionName::FromLink(name, current_.folder());
+  if (beside.isEmpty() || PackFileExists(beside)) return beside;
+  const CollectionName fromRoot = CollectionName::FromLink(name);
+  if (!(fromRoot == beside) && PackFileExists(fromRoot)) return fromRoot;
   return {};
 }
 
@@ -185,15 +159,16 @@ void TSkHtml::showHtml(const QString& html) {
 }
 
 // True when the view shows the file itself.
-bool TSkHtml::showing(const QString& file) const {
-  return pageShown_ && !currentFile_.isEmpty() && SamePath(file, currentFile_);
+bool TSkHtml::showing(const CollectionName& file) const {
+  return pageShown_ && !current_.isEmpty() && file == current_;
 }
 
-void TSkHtml::showFile(const QString& file) {
+void TSkHtml::showFile(const CollectionName& file) {
   // The resources of the new page resolve against its folder while it is parsed.
-  currentFile_ = file;
-  if (IsPictureExtension(FileExtension(file).toLower())) {
-    showHtml(ImgTag(file));
+  current_ = file.withoutAnchor();
+  currentFile_ = current_.path();
+  if (IsPictureExtension(current_.extension())) {
+    showHtml(ImgTag(currentFile_));
     pageShown_ = true;
     return;
   }
@@ -204,15 +179,15 @@ void TSkHtml::showFile(const QString& file) {
 }
 
 void TSkHtml::LoadFile(const QString& fileName) {
-  QString anchor = fileName;
-  const QString name = SplitToken(anchor, QStringLiteral("#"));
-  const QString file = resolvePage(name);
+  const CollectionName file = resolvePage(fileName);
   if (file.isEmpty()) {
-    ShowPlainMessage(QStringLiteral("Не найден файл: ") + name);
+    ShowPlainMessage(QStringLiteral("Не найден файл: ") + fileName.left(fileName.indexOf(u'#')));
     return;
   }
+  const QString& anchor = file.anchor();
   // Loading the current entry's page again refreshes the entry instead of adding one.
-  const bool reload = anchor.isEmpty() && SamePath(historyFile(historyIndex_), file);
+  const bool reload = anchor.isEmpty() && historyIndex_ >= 0 && historyIndex_ < historyCount() &&
+                      history_[std::size_t(historyIndex_)].file == file;
   storePosition();
   showFile(file);
   SetPagePosition(0);
@@ -228,6 +203,7 @@ void TSkHtml::LoadFile(const QString& fileName) {
 }
 
 void TSkHtml::LoadLines(const QStringList& lines) {
+  current_ = {};
   currentFile_.clear();
   showHtml(lines.join(QStringLiteral("\r\n")));
   SetPagePosition(0);
@@ -253,7 +229,7 @@ void TSkHtml::ShowCentered(const QString& fragment, const QString& alignment) {
 }
 
 void TSkHtml::ShowPicture(const QString& baseFile, const QString& pictureName, QString* resolved) {
-  const QString file = ExpandPath(pictureName, FolderOf(baseFile));
+  const QString file = CollectionName(pictureName, CollectionName(baseFile).folder()).path();
   if (resolved) *resolved = file;
   LoadLines({ImgTag(file)});
 }
@@ -276,26 +252,25 @@ QVariant TSkHtml::loadResource(int type, const QUrl& url) {
   if (name.isEmpty()) return {};
   // A missing resource yields an empty value rather than none, or the
   // document would go looking for it on disk by itself.
-  QString file = PackName(ExpandPath(CollectionName(name), FolderOf(currentFile_)));
+  CollectionName file(name, current_.folder());
   const bool sheet = type == QTextDocument::StyleSheetResource;
   if (sheet && NightMode() && !printingDay_) {
-    const QString night = NightVariant(file);
+    const CollectionName night = file.withSuffix(u"_night");
     if (PackFileExists(night)) {
       file = night;
       usedNightSheet_ = true;
     }
   }
-  const bool fallsBack = sheet || FileExtension(name).toLower() == u".gif";
-  if (!PackFileExists(file) && fallsBack) {
-    file = ExeFolder() + BareName(NativePath(name));
+  const bool fallsBack = sheet || file.extension() == u".gif";
+  if (fallsBack && !PackFileExists(file)) {
+    file = CollectionName(FilePart(name), {});
     // Style sheets and GIFs are read even when missing, so the author hears of them.
-    if (!PackFileExists(file)) reportMissing(file);
+    if (!PackFileExists(file)) reportMissing(file.path());
   }
   // On a doubled screen a picture drawn at twice the size beside it
   // ("s1_e1_1@2x.jpg") takes its place, at the same size on the page.
   if (!sheet && devicePixelRatioF() > 1.0) {
-    const QString extension = FileExtension(file);
-    const QString sharp = file.left(file.size() - extension.size()) + QStringLiteral("@2x") + extension;
+    const CollectionName sharp = file.withSuffix(u"@2x");
     QByteArray sharpBytes;
     if (PackFileExists(sharp) && LoadPackFile(sharpBytes, sharp)) {
       QImage image = QImage::fromData(sharpBytes);
@@ -307,7 +282,7 @@ QVariant TSkHtml::loadResource(int type, const QUrl& url) {
   }
   QByteArray bytes;
   const bool found = PackFileExists(file) && LoadPackFile(bytes, file);
-  if (sheet) return found ? ResolveSheetReferences(DecodeTextFile(bytes), file) : QString();
+  if (sheet) return found ? ResolveSheetReferences(DecodeTextFile(bytes), file.path()) : QString();
   QImage image = found ? QImage::fromData(bytes) : QImage();
   if (image.isNull()) {
     // A picture that is missing or does not decode is not shown: without an
@@ -389,7 +364,7 @@ void TSkHtml::SyncScrollBars() {
 // --- history -------------------------------------------------------------------
 
 QString TSkHtml::historyFile(int index) const {
-  return index >= 0 && index < historyCount() ? history_[std::size_t(index)].file : QString();
+  return index >= 0 && index < historyCount() ? history_[std::size_t(index)].file.path() : QString();
 }
 
 QString TSkHtml::historyTitle(int index) const {
@@ -405,7 +380,7 @@ void TSkHtml::storePosition() {
 
 void TSkHtml::addHistory() {
   if (historyIndex_ > 0) history_.erase(history_.begin(), history_.begin() + historyIndex_);
-  history_.insert(history_.begin(), HistoryEntry{currentFile_, documentTitle(), verticalPosition()});
+  history_.insert(history_.begin(), HistoryEntry{current_, documentTitle(), verticalPosition()});
   if (historyCount() > kHistoryMax) history_.resize(kHistoryMax);
   historyIndex_ = 0;
 }
@@ -472,12 +447,10 @@ bool TSkHtml::handleLink(const QString& target) {
     ShellOpen(target, QString(), QStringLiteral("open"), ProgramStart::AskFirst);
     return false;
   }
-  QString anchor = target;
-  const QString name = SplitToken(anchor, QStringLiteral("#"));
-  const QString ext = FileExtension(name).toLower();
-  const QString folder = FolderOf(currentFile_);
+  const CollectionName linked = CollectionName::FromLink(target, current_.folder());
+  const QString ext = linked.extension();
   if (ext == u".swf") {
-    emit OnAction(RHelpAction{QStringLiteral("swf*") + ExpandPath(name, folder), 0, 0, 0, this});
+    emit OnAction(RHelpAction{QStringLiteral("swf*") + linked.path(), 0, 0, 0, this});
     return false;
   }
   if (IsPictureExtension(ext)) {
@@ -488,11 +461,11 @@ bool TSkHtml::handleLink(const QString& target) {
     return true;
   }
   if (IsPageExtension(ext)) {
-    SyncLinkedTree(ExpandPath(CollectionName(name), folder));
+    SyncLinkedTree(linked.path());
     return false;
   }
   if (target.startsWith(u'#'))
-    jumpToAnchor(anchor);
+    jumpToAnchor(linked.anchor());
   else
     ShellOpen(target, QString(), QStringLiteral("open"), ProgramStart::AskFirst);
   return false;
@@ -500,31 +473,30 @@ bool TSkHtml::handleLink(const QString& target) {
 
 void TSkHtml::OpenLink(const QString& target) {
   if (handleLink(target) || target.startsWith(u'$') || HasUrlScheme(target)) return;
-  QString anchor = target;
-  const QString name = SplitToken(anchor, QStringLiteral("#"));
-  if (!IsPageExtension(FileExtension(name).toLower())) return;
-  const QString file = ExpandPath(CollectionName(name), FolderOf(currentFile_));
+  const CollectionName file = CollectionName::FromLink(target, current_.folder());
+  if (!IsPageExtension(file.extension())) return;
   if (showing(file)) {
-    jumpToAnchor(anchor);
+    jumpToAnchor(file.anchor());
     return;
   }
   emit leavingPage();
   const QString before = currentFile_;
-  LoadFile(anchor.isEmpty() ? file : file + u'#' + anchor);
+  LoadFile(file.pathWithAnchor());
   if (pageShown_ && currentFile_ != before) emit linkedPageShown(currentFile_);
 }
 
 QString TSkHtml::PageKey(const QString& name) {
-  return NativePath(ExpandPath(CollectionName(name), ExeFolder())).toLower();
+  const CollectionName page(name);
+  return page.packKey().isEmpty() ? page.relative().toLower() : QString::fromLatin1(page.packKey());
 }
 
 void TSkHtml::SyncLinkedTree(const QString& fileName) {
   QTreeWidget* tree = linkTreeEx ? static_cast<QTreeWidget*>(linkTreeEx.data()) : linkTree.data();
   if (!tree || fileName.isEmpty()) return;
-  // Tree nodes name their pages relative to the executable's folder.
-  const QString name = StripExeFolder(fileName);
-  const auto matches = [&name](const QTreeWidgetItem* item) {
-    return item && SamePath(item->data(0, kNodeDataRole).toString(), name);
+  // Tree nodes name their pages relative to the collection's folder.
+  const CollectionName page(fileName);
+  const auto matches = [&page](const QTreeWidgetItem* item) {
+    return item && CollectionName(item->data(0, kNodeDataRole).toString()) == page;
   };
   QTreeWidgetItem* current = tree->currentItem();
   if (matches(current) && current->isSelected()) return;
@@ -633,9 +605,9 @@ void TSkHtml::showHit(int index) {
 // --- editing, appearance -------------------------------------------------------
 
 void TSkHtml::EditCurrentPage() {
-  if (currentFile_.isEmpty() || ExeDriveKind() == kDriveCdRom) return;
-  const QString onDisk = FindDiskFile(currentFile_);
-  const QString path = onDisk.isEmpty() ? NativePath(currentFile_) : onDisk;
+  if (current_.isEmpty() || ExeDriveKind() == kDriveCdRom) return;
+  const QString onDisk = FindDiskFile(current_.diskPath());
+  const QString path = onDisk.isEmpty() ? current_.diskPath() : onDisk;
   const auto program = UserStore::Instance().read(QStringLiteral("\\Software\\Dov\\Morbanix"), QStringLiteral("EditHtml"));
   if (program && !program->isEmpty())
     Ui().startProgram(*program, {path});

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "controls/skControl.h"
+#include "platform/collectionname.h"
 #include "search/uLegHtmlParser.h"
 
 class QPrinter;
@@ -169,16 +170,16 @@ class TSkHtml : public QTextBrowser, public SkControl {
 
  private:
   struct HistoryEntry {
-    QString file;
+    CollectionName file;
     QString title;
     int position = 0;
   };
   void showHistoryTitle();
   void historyChanged();
-  void showFile(const QString& file);
+  void showFile(const CollectionName& file);
   void showHtml(const QString& html);
-  QString resolvePage(const QString& name) const;
-  bool showing(const QString& file) const;
+  CollectionName resolvePage(const QString& name) const;
+  bool showing(const CollectionName& file) const;
   void storePosition();
   void addHistory();
   bool hasAnchor(const QString& name) const;
@@ -187,7 +188,8 @@ class TSkHtml : public QTextBrowser, public SkControl {
   void reportMissing(const QString& file);
   void clearHits();
   void showHit(int index);
-  QString currentFile_;
+  CollectionName current_;
+  QString currentFile_;  // current_.path(), kept for the callers that read it
   QString shownHtml_;
   bool usedNightSheet_ = false;  // a style sheet of the document shown came in its night variant
   bool printingDay_ = false;     // style sheets load in their day variants

@@ -14,6 +14,7 @@
 #include "controls/skSimple.h"
 #include "html/skHTML.h"
 #include "pack/gPack.h"
+#include "platform/collectionname.h"
 #include "platform/gSystem.h"
 #include "platform/disk.h"
 #include "platform/uiservices.h"
@@ -95,7 +96,7 @@ void PrintImage(TSkImage& image) {
   view.hide();
   QStringList lines;
   BeginHtmlDocument(lines, QString());
-  const QString file = ExpandPath(image.pictureName(), ExeFolder());
+  const QString file = CollectionName(image.pictureName()).path();
   lines << QStringLiteral("<img src=\"%1\">").arg(file.toHtmlEscaped());
   EndHtmlDocument(lines);
   view.LoadLines(lines);

@@ -17,6 +17,7 @@
 #include "html/skHtmlHelpers.h"
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
+#include "platform/collectionname.h"
 
 namespace tobrina {
 namespace {
@@ -28,15 +29,12 @@ constexpr int kRightMargin = 0;
 // Room kept beside the selected thumbnail when it is scrolled into view.
 constexpr int kRevealRoom = 2;
 
-// A name of the list expanded against the reader's folder and lower-cased,
-// as the collection's names compare. The folder itself is a real path of a
+// A name of the list under the collection's folder and lower-cased, as the
+// collection's names compare. The folder itself is a real path of a
 // case-sensitive file system and keeps its case.
 QString ListName(const QString& name) {
-  const QString full = ExpandPath(name, ExeFolder());
-  const QString exe = ExeFolder();
-  if (!full.isEmpty() && full.startsWith(exe, Qt::CaseInsensitive) && full.size() > exe.size())
-    return full.left(exe.size()) + full.mid(exe.size()).toLower();
-  return full;
+  const CollectionName file(name);
+  return file.outside() || file.isEmpty() ? file.relative() : ExeFolder() + file.relative().toLower();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/collectionname.h"
 #include "platform/convert.h"
 #include "platform/disk.h"
 #include "platform/gSystem.h"
@@ -13,35 +14,16 @@
 namespace tobrina {
 namespace {
 
-QString& ExeFolderOverride() {
-  static QString folder;
-  return folder;
-}
-
 bool EndsWithSeparator(const QString& text) { return !text.isEmpty() && IsPathSeparator(text.back()); }
 
 // The parent of a folder written without its trailing separator; a root
 // ("/" or "C:") is its own parent.
-QString ParentFolder(const QString& folder) {
-  const qsizetype cut = LastSeparator(folder);
-  if (cut < 0) return folder;
-  if (cut == 0) return folder.left(1);
-  if (cut == 2 && folder[1] == u':') return folder.left(3);
-  return folder.left(cut);
-}
 
 }  // namespace
 
-QString ExeFolder() {
-  if (!ExeFolderOverride().isEmpty()) return ExeFolderOverride();
-  QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                             : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-  return WithTrailingBackslash(dir.isEmpty() ? QStringLiteral("/") : dir);
-}
+QString ExeFolder() { return CollectionRoot(); }
 
-void SetExeFolderOverride(const QString& folder) {
-  ExeFolderOverride() = folder.isEmpty() ? QString() : WithTrailingBackslash(folder);
-}
+void SetExeFolderOverride(const QString& folder) { SetCollectionRoot(folder); }
 
 static QString& PackFileOverride() {
   static QString path;
@@ -55,31 +37,8 @@ QString PackFileName() {
 void SetPackFileOverride(const QString& path) { PackFileOverride() = path; }
 
 QString ExeRelativePath(const QString& name) {
-  if (name.isEmpty()) return {};
-  if (IsRootedName(name)) return name;
-  return ExeFolder() + (name.startsWith(u'\\') ? name.mid(1) : name);
-}
-
-QString ExpandPath(const QString& name, const QString& baseFolder) {
-  const QString base0 = baseFolder.isEmpty() ? ExeFolder() : baseFolder;
   if (name.isEmpty() || IsRootedName(name)) return name;
-  QString rest = name;
-  rest.replace(u'/', u'\\');
-  // "\a.htm" lies under the base folder like "a.htm".
-  while (rest.startsWith(u'\\')) rest.remove(0, 1);
-  QString base = WithTrailingBackslash(base0);
-  int steps = 0;
-  QString piece = SplitToken(rest, QStringLiteral("..\\"));
-  while (!rest.isEmpty()) {
-    ++steps;
-    piece = SplitToken(rest, QStringLiteral("..\\"));
-  }
-  if (steps > 0) {
-    QString folder = WithoutTrailingBackslash(base);
-    for (int i = 0; i < steps; ++i) folder = ParentFolder(folder);
-    base = WithTrailingBackslash(folder);
-  }
-  return base + piece;
+  return CollectionName(name).path();
 }
 
 QString WithTrailingBackslash(const QString& folder) {

@@ -16,7 +16,8 @@ namespace tobrina {
 
 // --- paths ---------------------------------------------------------------
 
-// The running executable's folder with a trailing separator.
+// The collection's folder (CollectionRoot): the running executable's, unless
+// the reader was started on another collection.
 QString ExeFolder();
 // The kind of drive the collection's folder is on (DriveKindValue).
 int ExeDriveKind();
@@ -28,12 +29,9 @@ void SetExeFolderOverride(const QString& folder);
 QString PackFileName();
 void SetPackFileOverride(const QString& path);
 
-// Empty -> empty; rooted -> unchanged; else ExeFolder + name without one
-// leading "\".
+// Empty -> empty; rooted -> unchanged; else the collection's name under its
+// folder (CollectionName::path).
 QString ExeRelativePath(const QString& name);
-// Resolves a relative name with leading "..\" steps against a base folder
-// (empty base: the executable's folder).
-QString ExpandPath(const QString& name, const QString& baseFolder);
 // Appends "\" ("/" to a native folder starting with "/") unless the text
 // already ends with a separator; an empty text stays empty.
 QString WithTrailingBackslash(const QString& folder);

@@ -112,23 +112,17 @@ HeaderCheck CheckHeader(TDatPack& pack, const QString& path) {
 }  // namespace
 
 TDatPack& PackState() {
-  static TDatPack pack = [] {
-    TDatPack p;
-    p.baseFolder = ExeFolder();
-    return p;
-  }();
+  static TDatPack pack;
   return pack;
 }
 
 bool OpenPack(const QString& path) {
   TDatPack& pack = PackState();
-  pack.baseFolder = ExeFolder();
   const QString diskPath = FindDiskFile(path);
   if (diskPath.isEmpty()) return false;
   if (path != pack.archivePath) ClosePack();
   pack.archivePath = path;
   ++pack.opened;
-  if (!FolderOf(path).isEmpty()) pack.baseFolder = WithTrailingBackslash(QFileInfo(diskPath).absolutePath());
   if (!pack.entries) pack.entries.emplace();
   pack.file = std::make_unique<QFile>(diskPath);
   bool ok = pack.file->open(QIODevice::ReadOnly);
@@ -158,27 +152,13 @@ void ClosePack() {
   pack.archivePath.clear();
 }
 
-int PackIndexOf(const QString& name) {
+int PackIndexOf(const CollectionName& name) {
   const TDatPack& pack = PackState();
-  if (!pack.entries) return -1;
-  // Stored names never start with a separator and separate folders with
-  // "\"; "/a/b.txt" and "\a\b.txt" mean "a\b.txt".
-  qsizetype lead = 0;
-  while (lead < name.size() && IsPathSeparator(name[lead])) ++lead;
-  const QString lower = LowerText(name.mid(lead));
-  const auto key = EncodeCp1251(lower);
-  if (!key) return -1;
-  const int index = pack.index.value(*key, -1);
-  if (index != -1 || !lower.contains(u'/')) return index;
-  return pack.index.value(*EncodeCp1251(QString(lower).replace(u'/', u'\\')), -1);
+  if (!pack.entries || name.packKey().isEmpty()) return -1;
+  return pack.index.value(name.packKey(), -1);
 }
 
-QString PackRelativeName(const QString& name, const QString& folder) {
-  if (name.isEmpty() || folder.isEmpty() || !IsRootedName(name) || folder.size() > name.size()) return name;
-  // Only a name that really lies under the folder is shortened.
-  if (NativePath(name.left(folder.size())).compare(NativePath(folder), Qt::CaseInsensitive) != 0) return name;
-  return name.mid(folder.size());
-}
+int PackIndexOf(const QString& name) { return PackIndexOf(CollectionName(name)); }
 
 void ExtractPackEntry(QByteArray& stream, int index) {
   TDatPack& pack = PackState();
@@ -216,22 +196,21 @@ void ScrambleBytes(QByteArray& bytes) {
   for (; i < n; ++i) p[i] = char(quint8(p[i]) ^ kScrambleKey);
 }
 
-bool LoadPackFile(QByteArray& stream, const QString& name) {
+namespace {
+
+bool LoadNamed(QByteArray& stream, const CollectionName& file, const QString& shown) {
   stream.clear();
-  if (name.isEmpty()) return false;
+  if (file.isEmpty()) return false;
   const TDatPack& pack = PackState();
-  const QString relative = LowerText(PackRelativeName(name, pack.baseFolder));
-  QString diskPath = ExpandPath(relative, pack.baseFolder);
-  if (relative.startsWith(u'/') && !DiskFileExists(relative)) diskPath = ExpandPath(relative.mid(1), pack.baseFolder);
-  const auto tooLarge = [&name](qint64 size) {
+  const auto tooLarge = [&shown](qint64 size) {
     if (size <= kMaxWholeFile) return false;
     ShowPlainMessage(QStringLiteral("Файл %1 слишком велик: %2 МБ, а читаются файлы до %3 МБ.")
-                         .arg(name)
+                         .arg(shown)
                          .arg(size >> 20)
                          .arg(kMaxWholeFile >> 20));
     return true;
   };
-  const int index = PackIndexOf(relative);
+  const int index = PackIndexOf(file);
   if (index != -1) {
     // An entry running past the end of the pack is damage, which reading it reports.
     const TData& entry = (*pack.entries)[std::size_t(index)];
@@ -240,15 +219,22 @@ bool LoadPackFile(QByteArray& stream, const QString& name) {
     ExtractPackEntry(stream, index);
     return stream.size() == qsizetype((*pack.entries)[std::size_t(index)].size);
   }
-  if (DiskFileExists(name)) diskPath = name;
-  const QString found = FindDiskFile(diskPath);
+  const QString found = FindDiskFile(file.diskPath());
   if (!found.isEmpty() && tooLarge(QFileInfo(found).size())) return false;
   if (auto bytes = found.isEmpty() ? std::nullopt : ReadDiskFile(found)) {
     stream = std::move(*bytes);
     return true;
   }
-  ShowPlainMessage(kNotFound + name);
+  ShowPlainMessage(kNotFound + shown);
   return false;
+}
+
+}  // namespace
+
+bool LoadPackFile(QByteArray& stream, const CollectionName& name) { return LoadNamed(stream, name, name.path()); }
+
+bool LoadPackFile(QByteArray& stream, const QString& name) {
+  return LoadNamed(stream, CollectionName(name), name);
 }
 
 TPack::TPack(const QString& name) {
@@ -376,15 +362,10 @@ QImage DecodePackPictureResampled(const QByteArray& bytes, const QString& name, 
   return DecodeOrReport(bytes, name, target, !target.isEmpty());
 }
 
-bool PackFileExists(const QString& name) {
-  if (name.isEmpty()) return false;
-  const TDatPack& pack = PackState();
-  if (IsRootedName(name)) {
-    if (DiskFileExists(name) || PackIndexOf(PackRelativeName(name, pack.baseFolder)) >= 0) return true;
-    // "/a.txt" that is no file on disk is the collection's "\a.txt".
-    return name.startsWith(u'/') && PackFileExists(name.mid(1));
-  }
-  return PackIndexOf(name) >= 0 || DiskFileExists(ExeRelativePath(name));
+bool PackFileExists(const CollectionName& name) {
+  return !name.isEmpty() && (PackIndexOf(name) >= 0 || DiskFileExists(name.diskPath()));
 }
+
+bool PackFileExists(const QString& name) { return PackFileExists(CollectionName(name)); }
 
 }  // namespace tobrina

@@ -16,7 +16,7 @@
 // Note that the size comes before the position.
 //
 // A name is looked up in the pack first (later entries of one name win), then
-// as a loose file under the pack's folder. A name found nowhere shows
+// as a loose file under the collection's folder (CollectionRoot). A name found nowhere shows
 // "Не найден файл " CR LF name and yields empty content.
 
 #include <QBuffer>
@@ -28,6 +28,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "platform/collectionname.h"
 
 namespace tobrina {
 
@@ -62,18 +64,17 @@ struct TDatPack {
   std::optional<std::vector<TData>> entries;  // absent until a pack is open
   QHash<QByteArray, int> index;               // stored name -> last entry of that name
   QString archivePath;
-  QString baseFolder;  // loose files resolve against it; trailing separator
 };
 TDatPack& PackState();
 
 bool OpenPack(const QString& path);
 void ClosePack();
+int PackIndexOf(const CollectionName& name);
 int PackIndexOf(const QString& name);
-// An absolute name under the folder, made relative to it; any other name unchanged.
-QString PackRelativeName(const QString& name, const QString& folder);
 // Fills stream with the named file; false when it was found nowhere (the
 // message has been shown) or could not be read. An empty name gives false
 // without a message.
+bool LoadPackFile(QByteArray& stream, const CollectionName& name);
 bool LoadPackFile(QByteArray& stream, const QString& name);
 void ExtractPackEntry(QByteArray& stream, int index);
 
@@ -106,6 +107,7 @@ bool IsJpegPicture(const QByteArray& bytes, const QString& name);
 QImage DecodePackPicture(const QByteArray& bytes, const QString& name, QSize atLeast = {});
 // Decoded and resampled to exactly target (an empty target: natural size).
 QImage DecodePackPictureResampled(const QByteArray& bytes, const QString& name, QSize target);
+bool PackFileExists(const CollectionName& name);
 bool PackFileExists(const QString& name);
 
 // Scrambles or unscrambles bytes in place (the same XOR both ways).

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "platform/collectionname.h"
 #include "platform/codepage.h"
 
 namespace tobrina {
@@ -102,18 +103,16 @@ QString PackWriter::finish() {
 }
 
 QByteArray PackEntryName(const QString& relativePath, QString* error) {
-  QString name = LowerText(relativePath);
-  name.replace(u'/', u'\\');
-  const auto bytes = EncodeCp1251(name);
-  if (!bytes) {
+  const QByteArray bytes = PackKey(relativePath);
+  if (bytes.isEmpty()) {
     *error = QStringLiteral("Имя %1 нельзя записать в кодировке windows-1251.").arg(relativePath);
     return {};
   }
-  if (bytes->size() > kMaxPackNameLength) {
+  if (bytes.size() > kMaxPackNameLength) {
     *error = QStringLiteral("Имя %1 длиннее %2 байт.").arg(relativePath).arg(kMaxPackNameLength);
     return {};
   }
-  return *bytes;
+  return bytes;
 }
 
 QString BuildPackFromFolder(const QString& folder, const QString& packPath, const QStringList& scramblePatterns,
@@ -160,10 +159,7 @@ QString BuildPackFromFolder(const QString& folder, const QString& packPath, cons
   }
   if (derived && writer.error().isEmpty()) {
     const PackedFileReader read = [&](const QString& name) -> std::optional<QByteArray> {
-      QString relative = name;
-      while (relative.startsWith(u'\\') || relative.startsWith(u'/')) relative.remove(0, 1);
-      QString unused;
-      const QString file = seen.value(PackEntryName(relative, &unused));
+      const QString file = seen.value(CollectionName(name).packKey());
       if (file.isEmpty()) return std::nullopt;
       QFile in(root.filePath(file));
       if (!in.open(QIODevice::ReadOnly)) return std::nullopt;

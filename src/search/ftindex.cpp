@@ -332,7 +332,7 @@ int IndexEntry(const TDatPack& pack) {
 
 // The stored entry a page name resolves to, as the search reads it.
 int PackEntryOf(const QString& name) {
-  return PackIndexOf(LowerText(PackRelativeName(ExeFolder() + name, PackState().baseFolder)));
+  return PackIndexOf(CollectionName(name));
 }
 
 // Proves the index current from the pack's header and directory alone: a

@@ -17,6 +17,7 @@
 #include "pack/gPack.h"
 #include "platform/gSystem.h"
 #include "platform/disk.h"
+#include "platform/collectionname.h"
 #include "platform/uiservices.h"
 
 namespace tobrina {
@@ -29,10 +30,8 @@ QString BaseOf(const QString& baseDocument) { return baseDocument.isEmpty() ? Ex
 
 // The link's picture without its anchor, resolved against the page's folder.
 QString PictureFile(const QString& base, const QString& pictureName, QString* name = nullptr) {
-  QString anchor = pictureName;
-  const QString picture = SplitToken(anchor, QStringLiteral("#"));
-  if (name) *name = picture;
-  return ExpandPath(picture, FolderOf(base));
+  if (name) *name = pictureName.left(pictureName.indexOf(u'#'));
+  return CollectionName::FromLink(pictureName, CollectionName(base).folder()).withoutAnchor().path();
 }
 
 // "pics\cat.jpg" -> "pics\cat.cap".

@@ -17,17 +17,7 @@ TEST_F(Helpers, Paths) {
     QString got, want;
   };
   const Row rows[] = {
-      {"two steps up", ExpandPath(QStringLiteral("..\\..\\pic\\a.jpg"), QStringLiteral("C:\\A\\B\\C\\")),
-       QStringLiteral("C:\\A\\pic\\a.jpg")},
-      {"slashes, empty base", ExpandPath(QStringLiteral("pic/a.jpg"), {}), QStringLiteral("/opt/tobrina/pic\\a.jpg")},
-      {"drive letter unchanged", ExpandPath(QStringLiteral("D:\\x.jpg"), QStringLiteral("C:\\")),
-       QStringLiteral("D:\\x.jpg")},
-      {"native absolute unchanged", ExpandPath(QStringLiteral("/srv/x.jpg"), QStringLiteral("/a/")),
-       QStringLiteral("/srv/x.jpg")},
-      {"inner ..\\ drops what stands before it", ExpandPath(QStringLiteral("a\\..\\b.txt"), QStringLiteral("/r/s/")),
-       QStringLiteral("/r/b.txt")},
-      {"climbing past the root stays there", ExpandPath(QStringLiteral("..\\..\\..\\x"), QStringLiteral("/r/")),
-       QStringLiteral("/x")},
+      {"exe relative, slashes", ExeRelativePath(QStringLiteral("pic/a.jpg")), QStringLiteral("/opt/tobrina/pic\\a.jpg")},
       {"exe relative drops one backslash", ExeRelativePath(QStringLiteral("\\skin\\main.skn")),
        QStringLiteral("/opt/tobrina/skin\\main.skn")},
       {"exe relative of empty", ExeRelativePath({}), QString()},

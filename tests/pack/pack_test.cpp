@@ -18,8 +18,10 @@ const QString kBadSignature = QStringLiteral("Неверная сигнатур�
 
 class Pack : public PackTest {
  protected:
-  // Opens a pack written into the temporary folder, by its full path.
+  void SetUp() override { SetExeFolderOverride(temp.path()); }
+  // Opens a pack written into the temporary folder, the collection's, by its full path.
   void openPack(const std::vector<PackFile>& files) {
+    SetExeFolderOverride(temp.path());
     packPath = temp.file(QStringLiteral("interface.dat"));
     WritePack(packPath, files);
     ASSERT_TRUE(OpenPack(packPath));
@@ -44,9 +46,9 @@ TEST_F(Pack, NamesResolveLowerCasedAndLaterEntryWins) {
   EXPECT_EQ(load(QStringLiteral("ПАПКА\\Файл.TXT")), "cyrillic");
   EXPECT_EQ(PackIndexOf(QStringLiteral("work\\upper.html")), -1) << "entries stored with capitals are never found";
   EXPECT_EQ(PackState().entryCount, 5u);
-  // The absolute name made of the base folder and a relative name finds the same entry.
-  EXPECT_EQ(PackState().baseFolder, WithTrailingBackslash(temp.path()));
-  EXPECT_EQ(load(PackState().baseFolder + QStringLiteral("work\\header.html")), "header");
+  // The absolute name made of the collection's folder and a relative name finds the same entry.
+  EXPECT_EQ(load(ExeFolder() + QStringLiteral("work\\header.html")), "header");
+  EXPECT_EQ(load(temp.file(QStringLiteral("WORK/./x/../header.html"))), "header");
   EXPECT_TRUE(ui->messages.empty()) << ui->texts().join(u'|').toStdString();
 }
 
@@ -92,13 +94,14 @@ TEST_F(Pack, LooseFilesBesideAndAboveThePack) {
   temp.write(QStringLiteral("Loose\\File.TXT"), "loose");
   temp.write(QStringLiteral("in_pack.txt"), "shadowed by the pack");
   QDir(temp.path()).mkpath(QStringLiteral("shared"));
-  temp.write(QStringLiteral("shared/a.txt"), "one level up");
-  // The base folder becomes the pack's folder: open one below it.
+  temp.write(QStringLiteral("shared/a.txt"), "beside");
+  // Loose files lie under the collection's folder, wherever the pack was opened from.
   const QString sub = temp.file(QStringLiteral("sub"));
   QDir().mkpath(sub);
   WritePack(sub + QStringLiteral("/interface.dat"), {{"x", "x"}});
   ASSERT_TRUE(OpenPack(sub + QStringLiteral("/interface.dat")));
-  EXPECT_EQ(load(QStringLiteral("..\\shared\\a.txt")), "one level up");
+  EXPECT_EQ(load(QStringLiteral("shared\\a.txt")), "beside");
+  EXPECT_EQ(load(QStringLiteral("sub\\..\\shared\\a.txt")), "beside");
   ASSERT_TRUE(OpenPack(packPath));
   EXPECT_EQ(load(QStringLiteral("loose\\file.txt")), "loose");
   EXPECT_EQ(load(QStringLiteral("in_pack.txt")), "packed");
@@ -111,7 +114,7 @@ TEST_F(Pack, PackFileExistsLooksInPackThenBesideTheExecutable) {
   temp.write(QStringLiteral("skin/main.skn"), "s");
   EXPECT_TRUE(PackFileExists(QStringLiteral("work\\item.html")));
   EXPECT_TRUE(PackFileExists(QStringLiteral("\\skin\\main.skn")));
-  EXPECT_TRUE(PackFileExists(PackState().baseFolder + QStringLiteral("work\\item.html")));
+  EXPECT_TRUE(PackFileExists(ExeFolder() + QStringLiteral("work\\item.html")));
   EXPECT_TRUE(PackFileExists(temp.file(QStringLiteral("skin/main.skn"))));
   EXPECT_FALSE(PackFileExists(QStringLiteral("work\\other.html")));
   EXPECT_FALSE(PackFileExists(QString()));

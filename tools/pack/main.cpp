@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <cstdio>
 
+#include "pack/gHelpers.h"
 #include "pack/gPack.h"
 #include "pack/packwriter.h"
 #include "platform/codepage.h"
@@ -62,6 +63,7 @@ int List(const QString& pack) {
 }
 
 int Cat(const QString& pack, const QString& name) {
+  SetExeFolderOverride(QFileInfo(pack).absolutePath());  // loose files lie beside the pack
   OpenPack(pack);  // a pack that does not open leaves the loose files, as in the reader
   QByteArray bytes;
   if (!LoadPackFile(bytes, name)) return 1;
