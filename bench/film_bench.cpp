@@ -125,7 +125,8 @@ QString FilmFolder() {
     QDir().mkpath(dir.filePath(QStringLiteral("films")));
     QDir().mkpath(dir.filePath(QStringLiteral("floor")));
     const QString film = dir.filePath(QStringLiteral("films/triangle.swf"));
-    if (!QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../films/triangle.swf"), film)) return false;
+    const QString sample = QCoreApplication::applicationDirPath() + QStringLiteral("/../films/triangle.swf");
+    if (!QFile::copy(sample, film)) return false;
     QFile in(film), out(dir.filePath(QStringLiteral("floor/control.swf")));
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
     const QByteArray bytes = in.readAll();
@@ -207,11 +208,13 @@ void BM_FilmsWindowColdStart(benchmark::State& state) { ChildRun(state, true); }
 // films after the first, each in a view and page of its own.
 void BM_FilmFloor(benchmark::State& state) {
   if (FilmFolder().isEmpty()) return state.SkipWithError("no films/triangle.swf beside the build");
-  if (!QFile::exists(RuffleBeside() + QStringLiteral("/ruffle.js"))) return state.SkipWithError("no Ruffle beside the build");
+  if (!QFile::exists(RuffleBeside() + QStringLiteral("/ruffle.js")))
+    return state.SkipWithError("no Ruffle beside the build");
   double cold = 0, next = 0;
   int nextCount = 0;
   for (auto _ : state) {
-    const ChildResult r = RunChild(FloorProgram(), {RuffleBeside(), FilmFolder() + QStringLiteral("/floor"), QStringLiteral("3")});
+    const ChildResult r =
+        RunChild(FloorProgram(), {RuffleBeside(), FilmFolder() + QStringLiteral("/floor"), QStringLiteral("3")});
     if (!r.ok || r.drawnMs.size() != 3) return state.SkipWithError("the floor's run failed");
     cold += r.drawnMs[0];
     for (size_t i = 1; i < r.drawnMs.size(); ++i, ++nextCount) next += r.drawnMs[i] - r.drawnMs[i - 1];
@@ -246,8 +249,8 @@ void BM_FilmsWindowWarmStart(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FilmsWindowWithoutWebView)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FilmFloor)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FilmsWindowColdStart)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilmFloor)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilmsWindowColdStart)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilmsWindowWarmStart)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
