@@ -1,9 +1,5 @@
 #include "players/flashPlayer.h"
 
-#include <QLoggingCategory>
-#include <QWebChannel>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include "controls/skSimple.h"
@@ -17,25 +13,8 @@
 
 namespace tobrina {
 
-Q_LOGGING_CATEGORY(lcFlash, "tobrina.flash", QtWarningMsg)
-
 namespace {
 constexpr int kPositionInterval = 600;  // ms
-
-// The page's console goes to the log: Ruffle says there why a film fails.
-class FlashWebPage final : public QWebEnginePage {
- public:
-  using QWebEnginePage::QWebEnginePage;
-
- protected:
-  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
-                                const QString& source) override {
-    if (level == ErrorMessageLevel)
-      qCWarning(lcFlash).noquote() << source << line << message;
-    else
-      qCDebug(lcFlash).noquote() << source << line << message;
-  }
-};
 }  // namespace
 
 TFlashPlayer::TFlashPlayer(QWidget* parent) : TSkFlash(parent) {
@@ -45,6 +24,11 @@ TFlashPlayer::TFlashPlayer(QWidget* parent) : TSkFlash(parent) {
 }
 
 TFlashPlayer::~TFlashPlayer() {
+  if (page_) {
+    page_->bridge()->disconnect(this);
+    delete view_;  // the page outlives its view
+    FlashPage::Give(page_);
+  }
   if (servedFilm_) RemoveServedFilm(servedFilm_);
   if (servedControl_) RemoveServedFilm(servedControl_);
 }
@@ -52,46 +36,30 @@ TFlashPlayer::~TFlashPlayer() {
 void TFlashPlayer::EnsureView() {
   if (view_) return;
   SkipLeakCheckAtExit();
-  auto* page = new FlashWebPage(FlashProfile(), this);
-  page->setBackgroundColor(Qt::transparent);
+  page_ = FlashPage::Take();
   // Menu off: the film's context menu stays closed.
   view_ = new QWebEngineView(this);
   view_->setContextMenuPolicy(Qt::NoContextMenu);
-  view_->setPage(page);
-  page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-  page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-  // A film can run script in the page; it gets no way out (see FlashProfile).
-  page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-  page->settings()->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
-  page->settings()->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
-  bridge_ = new FlashBridge(this);
-  channel_ = new QWebChannel(this);
-  channel_->registerObject(QStringLiteral("bridge"), bridge_);
-  page->setWebChannel(channel_);
-  connect(bridge_, &FlashBridge::pageIsReady, this, [this] {
-    pageReady_ = true;
-    auto waiting = std::move(waiting_);
-    waiting_.clear();
-    for (auto& command : waiting) command();
+  view_->setPage(page_->page());
+  FlashBridge* bridge = page_->bridge();
+  connect(bridge, &FlashBridge::stateReported, this, [this](int film, int seq, int frame, int total, bool playing) {
+    if (film == film_) OnState(seq, frame, total, playing);
   });
-  connect(bridge_, &FlashBridge::stateReported, this, &TFlashPlayer::OnState);
-  connect(bridge_, &FlashBridge::commandReceived, this,
-          [this](const QString& command, const QString& args) { RaiseAction(command + u'*' + args); });
-  connect(bridge_, &FlashBridge::failure, this, [this](const QString& message) {
+  connect(bridge, &FlashBridge::commandReceived, this, [this](int film, const QString& command, const QString& args) {
+    if (film == film_) RaiseAction(command + u'*' + args);
+  });
+  connect(bridge, &FlashBridge::failure, this, [this](int film, const QString& message) {
+    if (film != film_) return;
     qCWarning(lcFlash).noquote() << movie << message;
     emit playerFailed(message);
   });
   SetControlBounds(view_, ContainerClientRect(this));
   SetControlAnchors(view_, Anchors{true, true, true, true});
-  view_->setUrl(QUrl(FlashPageUrl()));
   view_->show();
 }
 
 void TFlashPlayer::Send(std::function<void()> command) {
-  if (pageReady_)
-    command();
-  else
-    waiting_.push_back(std::move(command));
+  if (page_) page_->WhenReady(std::move(command));
 }
 
 void TFlashPlayer::LoadMovie(const QString& name) {
@@ -120,9 +88,9 @@ void TFlashPlayer::LoadMovie(const QString& name) {
   // an AS3 film cannot be driven from AVM1 and plays on its own.
   const bool controlled = !header_.as3;
   servedControl_ = controlled ? AddServedFilm(swf::MakeControlFilm(header_, ServedFilmUrl(servedFilm_))) : 0;
-  const QString url = ServedFilmUrl(controlled ? servedControl_ : servedFilm_);
+  film_ = controlled ? servedControl_ : servedFilm_;
   EnsureView();
-  Send([this, url, controlled] { emit bridge_->load(url, controlled, loop); });
+  Send([this, film = film_, controlled] { emit page_->bridge()->load(film, ServedFilmUrl(film), controlled, loop); });
   if (trackBar) {
     trackBar->setMaximum(TotalFrames());
     timer_.start();
@@ -130,31 +98,31 @@ void TFlashPlayer::LoadMovie(const QString& name) {
 }
 
 void TFlashPlayer::Play() {
-  if (!bridge_) return;
+  if (!page_) return;
   playing_ = true;
   const int seq = ++seq_;
-  Send([this, seq] { emit bridge_->play(seq); });
+  Send([this, seq] { emit page_->bridge()->play(seq); });
 }
 
 void TFlashPlayer::Stop() {
-  if (!bridge_) return;
+  if (!page_) return;
   playing_ = false;
   const int seq = ++seq_;
-  Send([this, seq] { emit bridge_->stop(seq); });
+  Send([this, seq] { emit page_->bridge()->stop(seq); });
 }
 
 void TFlashPlayer::GotoFrame(int frame) {
-  if (!bridge_ || header_.as3) return;
+  if (!page_ || header_.as3) return;
   frame_ = std::clamp(frame, 0, std::max(0, TotalFrames() - 1));
   const int seq = ++seq_;
   const bool play = playing_;
   const int target = frame_ + 1;
-  Send([this, seq, target, play] { emit bridge_->gotoFrame(seq, target, play); });
+  Send([this, seq, target, play] { emit page_->bridge()->gotoFrame(seq, target, play); });
 }
 
 void TFlashPlayer::SetLoop(bool on) {
   loop = on;
-  if (bridge_) Send([this, on] { emit bridge_->setLoop(on); });
+  if (page_) Send([this, on] { emit page_->bridge()->setLoop(on); });
 }
 
 void TFlashPlayer::OnState(int seq, int frame, int total, bool playing) {

@@ -2,18 +2,17 @@
 // The Flash player: a film from disk played by Ruffle in a web view. The
 // view, and with it the web engine, is made when the first film is loaded.
 
+#include <QPointer>
 #include <QTimer>
 #include <functional>
-#include <vector>
 
 #include "controls/skFlash.h"
 
 class QWebEngineView;
-class QWebChannel;
 
 namespace tobrina {
 
-class FlashBridge;
+class FlashPage;
 
 class TFlashPlayer final : public TSkFlash {
   Q_OBJECT
@@ -42,13 +41,11 @@ class TFlashPlayer final : public TSkFlash {
   void Send(std::function<void()> command);
 
   QWebEngineView* view_ = nullptr;
-  QWebChannel* channel_ = nullptr;
-  FlashBridge* bridge_ = nullptr;
-  bool pageReady_ = false;
-  std::vector<std::function<void()>> waiting_;  // until the page is ready
+  QPointer<FlashPage> page_;  // lent by the kept pages while the view lives
   QTimer timer_;
   swf::SwfHeader header_;
   int servedFilm_ = 0, servedControl_ = 0;
+  int film_ = 0;  // the number the page's reports on the current film carry
   int seq_ = 0;
   int frame_ = 0;
   bool playing_ = false;

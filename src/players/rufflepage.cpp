@@ -1,13 +1,18 @@
 #include "players/rufflepage.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QMimeDatabase>
 #include <QOpenGLContext>
+#include <QPointer>
+#include <QWebChannel>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
@@ -20,6 +25,8 @@ Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 QT_END_NAMESPACE
 
 namespace tobrina {
+
+Q_LOGGING_CATEGORY(lcFlash, "tobrina.flash", QtWarningMsg)
 
 namespace {
 
@@ -91,6 +98,29 @@ class LocalOnly final : public QWebEngineUrlRequestInterceptor {
   }
 };
 
+// The page's console goes to the log: Ruffle says there why a film fails.
+class FlashWebPage final : public QWebEnginePage {
+ public:
+  using QWebEnginePage::QWebEnginePage;
+
+ protected:
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                const QString& source) override {
+    if (level == ErrorMessageLevel)
+      qCWarning(lcFlash).noquote() << source << line << message;
+    else
+      qCDebug(lcFlash).noquote() << source << line << message;
+  }
+};
+
+// The pages' owner. Made before the profile and the drawing context, so
+// that at the application's end it and its pages go first: a profile must
+// outlive its pages.
+QObject* pageOwner = nullptr;
+QPointer<FlashPage> keptPage;
+
+QString FlashPageUrl() { return QStringLiteral("tobrina-flash://player/index.html"); }
+
 }  // namespace
 
 QString RuffleFolder() {
@@ -117,6 +147,7 @@ QWebEngineProfile* FlashProfile() {
     const bool userSet = qEnvironmentVariableIsSet(kFlagsVariable);
     const QByteArray userFlags = qgetenv(kFlagsVariable);
     qputenv(kFlagsVariable, userFlags + ' ' + kEngineFlags);
+    pageOwner = new QObject(QCoreApplication::instance());
     // The engine draws through a context it shares with the application's
     // windows. An application makes that context at its start only when
     // told to; the reader is not, so that one without films never makes it.
@@ -147,6 +178,60 @@ void RemoveServedFilm(int id) { Films().remove(id); }
 
 QString ServedFilmUrl(int id) { return QStringLiteral("tobrina-flash://player/film/%1.swf").arg(id); }
 
-QString FlashPageUrl() { return QStringLiteral("tobrina-flash://player/index.html"); }
+FlashPage::FlashPage(QObject* parent) : QObject(parent) {
+  page_ = new FlashWebPage(FlashProfile(), this);
+  page_->setBackgroundColor(Qt::transparent);
+  QWebEngineSettings* settings = page_->settings();
+  settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+  settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+  // A film can run script in the page; it gets no way out (see FlashProfile).
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  settings->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+  settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+  bridge_ = new FlashBridge(this);
+  auto* channel = new QWebChannel(this);
+  channel->registerObject(QStringLiteral("bridge"), bridge_);
+  page_->setWebChannel(channel);
+  connect(bridge_, &FlashBridge::pageIsReady, this, [this] {
+    ready_ = true;
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (auto& command : waiting) command();
+  });
+  connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
+    broken_ = true;
+    if (keptPage == this) {
+      keptPage = nullptr;
+      deleteLater();
+    }
+  });
+  page_->setUrl(QUrl(FlashPageUrl()));
+}
+
+FlashPage* FlashPage::Take() {
+  FlashProfile();
+  FlashPage* page = keptPage;
+  keptPage = nullptr;
+  return page ? page : new FlashPage(pageOwner);
+}
+
+void FlashPage::Give(FlashPage* page) {
+  if (!page) return;
+  page->waiting_.clear();
+  if (page->broken_ || keptPage) {
+    // It may be the page whose report is running now.
+    page->deleteLater();
+    return;
+  }
+  if (page->ready_) emit page->bridge_->clear();
+  keptPage = page;
+}
+
+void FlashPage::WhenReady(std::function<void()> command) {
+  if (ready_)
+    command();
+  else
+    waiting_.push_back(std::move(command));
+}
 
 }  // namespace tobrina

@@ -245,7 +245,7 @@ TEST_F(FilmNetwork, WebRtcFromAFilmsScriptReachesNoServer) {
           "  const pc = new RTCPeerConnection({iceServers: ["
           "    {urls: 'turn:127.0.0.1:%1?transport=tcp', username: 'u', credential: 'c'},"
           "    {urls: 'stun:127.0.0.1:%2'}]});"
-          "  pc.onicecandidate = (e) => { if (!e.candidate) bridge.fsCommand('gathered', ''); };"
+          "  pc.onicecandidate = (e) => { if (!e.candidate) bridge.fsCommand(film, 'gathered', ''); };"
           "  pc.createDataChannel('d');"
           "  pc.createOffer().then((offer) => pc.setLocalDescription(offer));"
           "  window.keptConnection = pc;"
@@ -283,6 +283,108 @@ TEST(FilmWindow, PlaysALinkedFilmInAWindowOfItsOwn) {
   ShowFilmWindow(temp.file(QStringLiteral("pages/none.swf")), nullptr);
   ASSERT_EQ(ui->messages.size(), 1u);
   EXPECT_EQ(ui->messages[0].text, QStringLiteral("Не найден файл ") + temp.file(QStringLiteral("pages/none.swf")));
+}
+
+// A page outlives its films window and serves the next one, Ruffle's module
+// compiled already; the next film finds nothing of the one before.
+class FilmPages : public ::testing::Test {
+ protected:
+  struct Window {
+    std::unique_ptr<TfrmFORM> form;
+    std::unique_ptr<TSkStract> stract;
+    QStringList commands;
+    TSkFlash* flash() const { return stract->GetFlash(QStringLiteral("flash_film")); }
+    // The argument of the command the film sent, once it has come.
+    QString Said(const QString& command) {
+      QString said;
+      WaitFor([&] {
+        for (const QString& c : commands)
+          if (c.startsWith(command + u'*')) said = c.mid(command.size() + 1);
+        return !said.isNull();
+      }, kStartTimeout);
+      return said;
+    }
+  };
+  void SetUp() override {
+    SetExeFolderOverride(temp.path());
+    QDir::setCurrent(temp.path());
+  }
+  // A window playing a one-frame film made of the actions.
+  std::unique_ptr<Window> Open(const QString& name, const ActionAssembler& actions) {
+    SwfWriter w(8, QSize(100, 100), 24);
+    w.FileAttributes(false);
+    w.DoAction(actions);
+    w.ShowFrame();
+    temp.write(name, w.Finish('F'));
+    const QString path = temp.write(name + QStringLiteral(".txt"),
+                                    QStringLiteral("[f]\ntype=form\n[flash_film]\ntype=flash\nwidth=100\nheight=100\n"
+                                                   "load=%1\n").arg(name).toUtf8());
+    auto window = std::make_unique<Window>();
+    window->form = std::make_unique<TfrmFORM>();
+    window->stract = std::make_unique<TSkStract>(window->form.get(), path);
+    Window* raw = window.get();
+    window->stract->OnWindowAction = [raw](const RHelpAction& r) { raw->commands << r.Action; };
+    window->stract->LoadDescription();
+    window->stract->ActivateDescription();
+    window->form->show();
+    return window;
+  }
+  // Sends the command with what the script, run in the page, gives back.
+  static void Report(ActionAssembler& a, const QString& command, const QString& script) {
+    a.PushString(QStringLiteral("FSCommand:") + command);
+    a.PushString(script).PushInt(1).PushPath(QStringLiteral("flash.external.ExternalInterface"));
+    a.PushString(QStringLiteral("call")).CallMethod();
+    a.GetUrl2(0);
+  }
+  // Which page a film runs in: its document's time of origin.
+  static void ReportPage(ActionAssembler& a) {
+    Report(a, QStringLiteral("page"), QStringLiteral("(function () { return String(performance.timeOrigin); })"));
+  }
+  TempFolder temp;
+  ScopedScriptedUi ui;
+};
+
+TEST_F(FilmPages, TheNextWindowGetsTheClosedOnesPageClearedOfItsFilm) {
+  // The first film leaves a variable of its own in Flash and one in the page.
+  ActionAssembler leaves;
+  ReportPage(leaves);
+  leaves.PushPath(QStringLiteral("_global")).PushString(QStringLiteral("left")).PushInt(7).SetMember();
+  Report(leaves, QStringLiteral("set"), QStringLiteral("(function () { window.leftBehind = 1; return 'done'; })"));
+  leaves.Stop();
+  auto first = Open(QStringLiteral("first.swf"), leaves);
+  const QString firstPage = first->Said(QStringLiteral("page"));
+  ASSERT_FALSE(firstPage.isEmpty()) << first->commands.join(u'|').toStdString();
+  ASSERT_EQ(first->Said(QStringLiteral("set")), QStringLiteral("done"));
+
+  // The later films look for what it left.
+  ActionAssembler looks;
+  ReportPage(looks);
+  looks.PushString(QStringLiteral("FSCommand:global")).PushPath(QStringLiteral("_global.left")).GetUrl2(0);
+  Report(looks, QStringLiteral("window"), QStringLiteral("(function () { return typeof window.leftBehind; })"));
+  Report(looks, QStringLiteral("players"),
+         QStringLiteral("(function () { return String(document.querySelectorAll('ruffle-player').length); })"));
+  looks.Stop();
+
+  // While the first window is open, another has a page of its own.
+  auto second = Open(QStringLiteral("second.swf"), looks);
+  const QString secondPage = second->Said(QStringLiteral("page"));
+  ASSERT_FALSE(secondPage.isEmpty()) << second->commands.join(u'|').toStdString();
+  EXPECT_NE(secondPage, firstPage);
+
+  first.reset();
+  auto third = Open(QStringLiteral("third.swf"), looks);
+  EXPECT_EQ(third->Said(QStringLiteral("page")), firstPage);
+  // As in a page of its own.
+  for (Window* w : {second.get(), third.get()}) {
+    EXPECT_EQ(w->Said(QStringLiteral("global")), QStringLiteral("undefined"));
+    EXPECT_EQ(w->Said(QStringLiteral("window")), QStringLiteral("undefined"));
+    EXPECT_EQ(w->Said(QStringLiteral("players")), QStringLiteral("1"));
+  }
+  EXPECT_TRUE(third->flash()->filmRunning());
+  // Each window hears its own film only.
+  EXPECT_EQ(third->commands.filter(QStringLiteral("page*")).size(), 1);
+  EXPECT_EQ(second->commands.filter(QStringLiteral("page*")).size(), 1);
+  EXPECT_TRUE(ui->messages.empty());
 }
 
 }  // namespace

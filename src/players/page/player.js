@@ -47,10 +47,12 @@ window.RufflePlayer.config = {
 
 let bridge = null;
 let player = null;
+let film = 0; // the film shown, named on every report
 let controlled = false;
 let filmReady = false;
 let pending = []; // commands that wait for the film
 let applied = 0; // number of the last command carried out
+let clean = null; // the window's own names and values before any film
 
 function run(seq, command) {
   if (!filmReady) {
@@ -60,7 +62,7 @@ function run(seq, command) {
   try {
     command();
   } catch (e) {
-    bridge.failed(String(e));
+    bridge.failed(film, String(e));
   }
   applied = Math.max(applied, seq);
 }
@@ -77,7 +79,7 @@ window.tbState = function (frame, total, playing) {
     pending = [];
     for (const [seq, command] of waiting) run(seq, command);
   }
-  bridge.state(applied, frame, total, !!playing);
+  bridge.state(film, applied, frame, total, !!playing);
 };
 
 // Films of ActionScript 3 run without the control film: only play and pause
@@ -87,11 +89,12 @@ function pollAs3() {
   const meta = api().metadata;
   if (meta && meta.numFrames) {
     if (!filmReady) window.tbState(1, meta.numFrames, api().isPlaying);
-    else bridge.state(applied, 0, meta.numFrames, !!api().isPlaying);
+    else bridge.state(film, applied, 0, meta.numFrames, !!api().isPlaying);
   }
 }
 
-function load(url, isControlled, loop) {
+function load(number, url, isControlled, loop) {
+  film = number;
   controlled = isControlled;
   filmReady = false;
   pending = [];
@@ -100,18 +103,49 @@ function load(url, isControlled, loop) {
     player = ruffle.createPlayer();
     player.id = "player";
     document.body.appendChild(player);
-    api().addFSCommandHandler((command, args) => bridge.fsCommand(String(command), String(args)));
-    setInterval(pollAs3, 100);
+    api().addFSCommandHandler((command, args) => bridge.fsCommand(film, String(command), String(args)));
   }
   const loader = api().load ? api() : player;
   run(0, () => controlled && player.tbLoop(loop));
-  loader.load({ url: url, allowScriptAccess: true }).catch((e) => bridge.failed("Ruffle: " + e));
+  loader.load({ url: url, allowScriptAccess: true }).catch((e) => bridge.failed(film, "Ruffle: " + e));
 }
+
+// The page goes to the next film as it was before the first: Ruffle's
+// instance goes with its element (sound and all), and what films' scripts
+// added to the window or changed in it goes too. Ruffle's module, compiled
+// once, stays.
+function clear() {
+  if (player) player.remove();
+  player = null;
+  document.body.replaceChildren();
+  film = 0;
+  controlled = false;
+  filmReady = false;
+  pending = [];
+  applied = 0;
+  for (const name of Object.getOwnPropertyNames(window)) {
+    try {
+      if (!clean.has(name)) delete window[name];
+      else if (clean.get(name) !== accessor && window[name] !== clean.get(name)) window[name] = clean.get(name);
+    } catch (e) {
+      // a property the window will not give up
+    }
+  }
+}
+
+const accessor = {}; // marks a name whose value is not compared
 
 window.addEventListener("load", () => {
   new QWebChannel(qt.webChannelTransport, (channel) => {
     bridge = channel.objects.bridge;
+    clean = new Map();
+    for (const name of Object.getOwnPropertyNames(window)) {
+      const d = Object.getOwnPropertyDescriptor(window, name);
+      clean.set(name, d && "value" in d && d.writable ? d.value : accessor);
+    }
+    setInterval(pollAs3, 100);
     bridge.load.connect(load);
+    bridge.clear.connect(clear);
     bridge.play.connect((seq) => run(seq, () => (controlled ? player.tbPlay() : api().resume())));
     bridge.stop.connect((seq) => run(seq, () => (controlled ? player.tbStop() : api().suspend())));
     bridge.gotoFrame.connect((seq, frame, play) =>
@@ -121,7 +155,7 @@ window.addEventListener("load", () => {
         else player.tbGotoAndStop(frame);
       }));
     bridge.setLoop.connect((on) => run(0, () => controlled && player.tbLoop(on)));
-    window.addEventListener("error", (e) => bridge.failed(String(e.message)));
+    window.addEventListener("error", (e) => bridge.failed(film, String(e.message)));
     bridge.pageReady();
   });
 });
