@@ -17,6 +17,7 @@
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
 #include "print/uPrint.h"
+#include "platform/collectionname.h"
 #include "platform/convert.h"
 #include "platform/disk.h"
 #include "platform/uiservices.h"
@@ -251,7 +252,8 @@ void TfrmMain::OpenEntry(int s, int e) {
     return;
   }
   EnterEntry(s, e, [this, entry] {
-    if (html) html->LoadFile(TCatalogue::EntryPage(entry));
+    // The catalogue names pages from the collection's folder, not beside the page shown.
+    if (html) html->LoadFile(CollectionName(TCatalogue::EntryPage(entry)).path());
   });
 }
 
