@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/cli.h"
 #include "app/uFind.h"
 #include "app/uMain.h"
 #include "controls/skDiagram.h"
@@ -446,11 +447,15 @@ bool ParseCheckArguments(const QStringList& arguments, CheckOptions& options) {
     } else {
       std::fprintf(stderr,
                    "usage: tobrina --check [--window NAME] [--run ACTION | --set NAME=VALUE]... [--screenshots FOLDER] "
-                   "[--store FILE] [--wait MS] [FOLDER]\n");
+                   "[--store FILE] [--wait MS] [COLLECTION]\n");
       return false;
     }
   }
-  return true;
+  if (options.folder.isEmpty()) return true;
+  const QString given = options.folder;
+  const QString error = LocateCollection(given, options.folder, options.packFile);
+  if (!error.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(error));
+  return error.isEmpty();
 }
 
 QByteArray CheckReport(const CheckOptions& options, bool* errorRaised) {
@@ -466,7 +471,9 @@ QByteArray CheckReport(const CheckOptions& options, bool* errorRaised) {
   QDir::setCurrent(folder);
   SetExeFolderOverride(folder);  // the windows see FOLDER as the reader's own folder
   ScopedScriptedUi ui;
-  OpenPack(QString::fromLatin1(kPackFileName));
+  const QString packFile = options.packFile.isEmpty() ? QString::fromLatin1(kPackFileName) : options.packFile;
+  SetPackFileOverride(packFile);  // the main window opens it, as at start-up
+  OpenPack(packFile);
   QStringList files = DescriptionFiles(QDir::currentPath());
   if (!options.window.isEmpty()) {
     QString wanted = options.window.toLower();
@@ -476,6 +483,7 @@ QByteArray CheckReport(const CheckOptions& options, bool* errorRaised) {
   QJsonArray windows;
   for (const QString& file : std::as_const(files)) windows.append(CheckWindow(file, options, *ui, errorRaised));
   ClosePack();
+  SetPackFileOverride({});
   SetExeFolderOverride({});
   QDir::setCurrent(old);
   UserStore::Install(std::move(userStore));

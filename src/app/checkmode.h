@@ -3,8 +3,10 @@
 // without a display, runs given actions, and prints what was built as JSON.
 //
 //   tobrina --check [--window NAME] [--run ACTION | --set NAME=VALUE]... [--screenshots FOLDER]
-//                   [--store FILE] [--wait MS] [FOLDER]
+//                   [--store FILE] [--wait MS] [COLLECTION]
 //
+// COLLECTION is a folder or a pack file of any name, as for the reader; a
+// path that names none is refused (exit status 2).
 // --set gives an edit or combo box its text, checks a check or radio button
 // (1/0, true/false), selects a list row or, in a check-box list, checks
 // exactly the rows given ("0,3"), in order with the actions. "print"
@@ -23,6 +25,7 @@ namespace tobrina {
 
 struct CheckOptions {
   QString folder;        // empty: the executable's folder
+  QString packFile;      // the pack to open: "interface.dat" or a full path
   QString window;        // one description file, or empty for every struct_*.txt
   QStringList actions;   // run in order in each window; "=NAME=VALUE" is a --set
   QString screenshots;   // where to save a picture of each window, if anywhere
@@ -31,7 +34,7 @@ struct CheckOptions {
 };
 
 // Parses the arguments after the program name; false (with a message on
-// stderr) when they do not fit.
+// stderr) when they do not fit or name no collection.
 bool ParseCheckArguments(const QStringList& arguments, CheckOptions& options);
 
 // Runs the check and writes the JSON document to standard output; returns

@@ -129,21 +129,26 @@ StartOptions ParseCommandLine(const QStringList& arguments, const QString& exeFo
     if (!HasCollection(o.folder) && HasCollection(sampleFolder)) o.folder = Folder(sampleFolder);
     return o;
   }
-  const QFileInfo given(positional.front());
-  if (!given.exists()) return Failed(QStringLiteral("Нет такого файла или папки: %1").arg(positional.front()));
+  const QString error = LocateCollection(positional.front(), o.folder, o.packFile);
+  return error.isEmpty() ? o : Failed(error);
+}
+
+QString LocateCollection(const QString& path, QString& folder, QString& packFile) {
+  packFile = QString::fromLatin1(kPackFileName);
+  const QFileInfo given(path);
+  if (!given.exists()) return QStringLiteral("Нет такого файла или папки: %1").arg(path);
   if (given.isDir()) {
-    o.folder = Folder(given.filePath());
-    if (!HasCollection(o.folder))
-      return Failed(
-          QStringLiteral("В папке %1 нет коллекции: ни interface.dat, ни struct_main.txt.").arg(given.filePath()));
-    return o;
+    folder = Folder(given.filePath());
+    if (!HasCollection(folder))
+      return QStringLiteral("В папке %1 нет коллекции: ни interface.dat, ни struct_main.txt.").arg(given.filePath());
+    return {};
   }
-  if (!given.isReadable()) return Failed(QStringLiteral("Файл не читается: %1").arg(given.filePath()));
+  if (!given.isReadable()) return QStringLiteral("Файл не читается: %1").arg(given.filePath());
   // A pack of any name; its folder holds whatever loose files go with it.
-  o.folder = Folder(given.absolutePath());
+  folder = Folder(given.absolutePath());
   if (given.fileName().compare(QString::fromLatin1(kPackFileName), Qt::CaseInsensitive) != 0)
-    o.packFile = given.absoluteFilePath();
-  return o;
+    packFile = given.absoluteFilePath();
+  return {};
 }
 
 QString CollectionKey(const QString& folder, const QString& packFile) {

@@ -28,6 +28,12 @@ struct StartOptions {
 // True when the folder holds a collection: a pack or a main description.
 bool HasCollection(const QString& folder);
 
+// The collection a path names: a folder that holds one, or a pack file of
+// any name (its folder holds the loose files). Sets folder (with a trailing
+// separator) and packFile ("interface.dat" or the pack's full path); the
+// message when the path names no collection, else empty.
+QString LocateCollection(const QString& path, QString& folder, QString& packFile);
+
 // The installed sample collection, relative to the executable's folder.
 QString SampleFolder(const QString& exeFolder);
 

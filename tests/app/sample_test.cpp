@@ -364,3 +364,31 @@ TEST(SamplePrint, FirstEntrysCardsLandInTheirSlots) {
 
 }  // namespace
 }  // namespace tobrina::test
+
+namespace tobrina::test {
+namespace {
+
+// The check mode takes a collection as the reader does: a pack of any name
+// counts, and a path that names no collection is refused before any window
+// is built, so a mistyped path never looks like a clean pass.
+TEST(CheckMode, TakesAPackOfAnyNameAndRefusesWhatIsNoCollection) {
+  const TempFolder temp;
+  const QString pack = temp.file("course.dat");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(TOBRINA_BUILD_DIR "/interface.dat"), pack));
+  CheckOptions options;
+  ASSERT_TRUE(ParseCheckArguments({"--check", "--window", "main", "--run", "zetka*0*1", pack}, options));
+  bool error = true;
+  const QJsonObject report =
+      QJsonDocument::fromJson(CheckReport(options, &error)).object()["windows"].toArray()[0].toObject();
+  EXPECT_FALSE(error) << QJsonDocument(report["messages"].toArray()).toJson().toStdString();
+  EXPECT_EQ(report["entry"].toString(), "zetka*0*1");
+
+  QDir(temp.path()).mkpath("empty");
+  for (const QString& path : {temp.file("missing"), temp.file("empty")}) {
+    CheckOptions refused;
+    EXPECT_FALSE(ParseCheckArguments({"--check", path}, refused)) << path.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace tobrina::test
