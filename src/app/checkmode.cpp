@@ -103,8 +103,9 @@ void SetControl(TSkStract& stract, const QString& step) {
   } else if (auto* button = qobject_cast<QAbstractButton*>(control); button && button->isCheckable()) {
     button->setChecked(ParseBool(value, true));
   } else if (auto* list = qobject_cast<QListWidget*>(control);
-             list && list->count() > 0 && (list->item(0)->flags() & Qt::ItemIsUserCheckable)) {
-    // A check-box list takes the rows to check: "0,3".
+             list && list->count() > 0 && list->item(0)->data(Qt::CheckStateRole).isValid()) {
+    // A list of check boxes takes the rows to check: "0,3"; any other list
+    // selects its row (every row may be ticked, but only these show a box).
     const QStringList rows = value.split(u',', Qt::SkipEmptyParts);
     for (int r = 0; r < list->count(); ++r)
       list->item(r)->setCheckState(rows.contains(QString::number(r)) ? Qt::Checked : Qt::Unchecked);

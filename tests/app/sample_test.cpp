@@ -383,6 +383,18 @@ TEST(CheckMode, TakesAPackOfAnyNameAndRefusesWhatIsNoCollection) {
   EXPECT_FALSE(error) << QJsonDocument(report["messages"].toArray()).toJson().toStdString();
   EXPECT_EQ(report["entry"].toString(), "zetka*0*1");
 
+  // A list that is no list of check boxes selects the row it is set to: the
+  // search example opens the first entry found.
+  CheckOptions find;
+  ASSERT_TRUE(ParseCheckArguments({"--check", "--window", "struct_find.txt", "--set", "cb_find=угол", "--set",
+                                   "rb_caption=1", "--run", "find_start", "--set", "list_rez=0", "--run", "load",
+                                   pack},
+                                  find));
+  const QJsonObject search =
+      QJsonDocument::fromJson(CheckReport(find, &error)).object()["windows"].toArray()[0].toObject();
+  EXPECT_FALSE(error) << QJsonDocument(search["messages"].toArray()).toJson().toStdString();
+  EXPECT_TRUE(search["entry"].toString().startsWith("zetka*")) << search["entry"].toString().toStdString();
+
   QDir(temp.path()).mkpath("empty");
   for (const QString& path : {temp.file("missing"), temp.file("empty")}) {
     CheckOptions refused;
