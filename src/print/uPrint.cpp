@@ -21,6 +21,7 @@
 #include "pack/catalogue.h"
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
+#include "pack/packpicture.h"
 #include "platform/gSystem.h"
 #include "platform/uiservices.h"
 
@@ -157,12 +158,17 @@ std::unique_ptr<TSkHtml> CardView(QWidget* owner, const TPrintDocument& doc, con
   auto view = std::make_unique<TSkHtml>(owner);
   view->hide();
   view->LoadText(doc.blocks.join(QStringLiteral("\r\n")));
+  // Kept compressed: each is decoded, and recoloured, when its page is drawn.
+  TPackPicture::Finish recolour;
+  if (paper != kDefaultPaper || ink != kDefaultInk) recolour = [paper, ink](QImage& p) { RecolorPicture(p, paper, ink); };
+  std::vector<TSkHtml::IdPicture> pictures;
+  pictures.reserve(std::size_t(doc.pictures.size()));
   for (const QString& name : doc.pictures) {
-    QImage picture = LoadPackPicture(folder + name);  // a missing or broken picture is reported there
-    if (picture.isNull()) return nullptr;
-    RecolorPicture(picture, paper, ink);
-    view->ReplaceImageById(name, picture);
+    auto picture = TPackPicture::Open(folder + name, recolour);  // a missing or broken picture is reported there
+    if (!picture) return nullptr;
+    pictures.emplace_back(name, std::move(picture));
   }
+  view->ReplaceImagesById(pictures);
   // A slot left empty prints as paper, not as the view's missing-picture sign.
   static const QRegularExpression slotId(QStringLiteral(R"(\bid\s*=\s*["']?(x\d+x)\b)"));
   QSet<QString> emptySlots;
