@@ -169,6 +169,7 @@ void Child(benchmark::State& state, const QString& job) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CUPS_SERVER"), bench::Scratch().filePath(QStringLiteral("no-cups.sock")));
     p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QCoreApplication::applicationFilePath(),
             {QStringLiteral("--job"), job, QString::number(cards), CardFolder()});
     if (!p.waitForFinished(kTimeoutMs) || p.exitCode() != 0) return state.SkipWithError("the child run failed");
