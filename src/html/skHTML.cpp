@@ -151,6 +151,7 @@ void TSkHtml::showHtml(const QString& html) {
   clearHits();
   reportedMissing_.clear();
   replacedImages_.clear();
+  packPictures_->clear();
   shownHtml_ = NormalizeStyleSheetLinks(html);
   usedNightSheet_ = false;
   setHtml(shownHtml_);
@@ -240,6 +241,12 @@ QVariant TSkHtml::loadResource(int type, const QUrl& url) {
   if (type != QTextDocument::ImageResource && type != QTextDocument::StyleSheetResource) return {};
   if (type == QTextDocument::ImageResource && !replacedImages_.isEmpty()) {
     if (const auto it = replacedImages_.constFind(url.toString()); it != replacedImages_.cend()) return *it;
+  }
+  if (type == QTextDocument::ImageResource && packPictures_->contains(url.toString())) {
+    // Drawn by the pack picture handler; a layout without it shows nothing.
+    QImage none(1, 1, QImage::Format_ARGB32_Premultiplied);
+    none.fill(Qt::transparent);
+    return none;
   }
   QString name;
   if (url.isLocalFile()) {

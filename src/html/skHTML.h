@@ -28,6 +28,7 @@ class QPrinter;
 
 namespace tobrina {
 
+class TPackPicture;
 class TPageTarget;
 class TSkLabel;
 class TSkTree;
@@ -126,6 +127,11 @@ class TSkHtml : public QTextBrowser, public SkControl {
   std::function<void(int page)> pageProgress;
   // Gives the image elements whose id is `id` this picture; false when none has it.
   bool ReplaceImageById(const QString& id, const QImage& image);
+  // The same with pack pictures, each decoded only while a page that shows
+  // it is laid out or drawn; pages recorded from the view keep it as it is.
+  // Many go in one pass over the document; the count of ids found.
+  using IdPicture = std::pair<QString, std::shared_ptr<const TPackPicture>>;
+  int ReplaceImagesById(const std::vector<IdPicture>& pictures);
 
   // Shows the document again with the style sheets of the current night mode.
   void Restyle();
@@ -188,6 +194,7 @@ class TSkHtml : public QTextBrowser, public SkControl {
   void reportMissing(const QString& file);
   void clearHits();
   void showHit(int index);
+  int renameImages(const QStringList& ids, const std::function<void(qsizetype index, const QString& name)>& keep);
   CollectionName current_;
   QString currentFile_;  // current_.path(), kept for the callers that read it
   QString shownHtml_;
@@ -205,6 +212,8 @@ class TSkHtml : public QTextBrowser, public SkControl {
   QStringList reportedMissing_;  // of the document shown, each reported once
   bool stopPrinting_ = false;
   QHash<QString, QImage> replacedImages_;  // by the resource name given to the element
+  std::shared_ptr<QHash<QString, std::shared_ptr<const TPackPicture>>> packPictures_ =
+      std::make_shared<QHash<QString, std::shared_ptr<const TPackPicture>>>();
   std::vector<std::pair<int, int>> hits_;  // document position and length
   int currentHit_ = -1;
 };

@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <utility>
 #include <variant>
 
 namespace tobrina {
@@ -41,11 +42,12 @@ struct DrawPoints { std::vector<QPointF> points; };
 struct DrawPolygon { QPolygonF polygon; QPaintEngine::PolygonDrawMode mode; };
 struct DrawPixmap { QRectF target; QPixmap pixmap; QRectF source; };
 struct DrawImage { QRectF target; QImage image; QRectF source; Qt::ImageConversionFlags flags; };
+struct DrawPackPicture { QRectF target; std::shared_ptr<const TPackPicture> picture; };
 struct DrawTiled { QRectF target; QPixmap pixmap; QPointF offset; };
 struct DrawText { QPointF position; QString text; QFont font; };
 
 using Command = std::variant<SetState, DrawPath, DrawRects, DrawLines, DrawEllipse, DrawPoints, DrawPolygon,
-                             DrawPixmap, DrawImage, DrawTiled, DrawText>;
+                             DrawPixmap, DrawImage, DrawPackPicture, DrawTiled, DrawText>;
 
 // A font as the printer sized it, so that replay on a screen of another
 // resolution draws it at the same size in page pixels.
@@ -62,6 +64,7 @@ struct TPagePicture::Data {
   std::vector<Command> commands;
   std::unique_ptr<QPaintEngine> engine;
   std::size_t drawings = 0;
+  std::shared_ptr<const TPackPicture> nextPicture;  // the picture the stand-in drawn next is
 };
 
 class TRecordingEngine final : public QPaintEngine {
@@ -123,7 +126,13 @@ class TRecordingEngine final : public QPaintEngine {
     for (int i = 0; i < count; ++i) polygon << QPointF(points[i]);
     add(DrawPolygon{std::move(polygon), mode});
   }
-  void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override { add(DrawPixmap{r, pm, sr}); }
+  void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override {
+    auto picture = std::exchange(page_.d_->nextPicture, nullptr);
+    if (picture && pm.cacheKey() == TPackPicture::StandIn().cacheKey())
+      add(DrawPackPicture{r, std::move(picture)});
+    else
+      add(DrawPixmap{r, pm, sr});
+  }
   void drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags flags) override {
     add(DrawImage{r, image, sr, flags});
   }
@@ -160,6 +169,7 @@ QPaintEngine* TPagePicture::paintEngine() const { return d_->engine.get(); }
 
 bool TPagePicture::IsEmpty() const { return d_->drawings == 0; }
 std::size_t TPagePicture::CommandCount() const { return d_->drawings; }
+void TPagePicture::KeepNext(std::shared_ptr<const TPackPicture> picture) { d_->nextPicture = std::move(picture); }
 
 int TPagePicture::metric(PaintDeviceMetric m) const {
   const auto& mm = metrics_;
@@ -227,6 +237,8 @@ void TPagePicture::Play(QPainter& painter) const {
             painter.drawPixmap(c.target, c.pixmap, c.source);
           } else if constexpr (std::is_same_v<T, DrawImage>) {
             painter.drawImage(c.target, c.image, c.source, c.flags);
+          } else if constexpr (std::is_same_v<T, DrawPackPicture>) {
+            c.picture->Draw(painter, c.target);
           } else if constexpr (std::is_same_v<T, DrawTiled>) {
             painter.drawTiledPixmap(c.target, c.pixmap, c.offset);
           } else if constexpr (std::is_same_v<T, DrawText>) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "pack/packpicture.h"
 #include "platform/pagetarget.h"
 
 class QPainter;
@@ -17,8 +18,8 @@ namespace tobrina {
 
 // A page recorded as drawing commands against a printer's metrics. Pictures
 // drawn on it are kept as shared references to the drawn image, never copied
-// or re-encoded.
-class TPagePicture final : public QPaintDevice {
+// or re-encoded; pack pictures as themselves, decoded again when replayed.
+class TPagePicture final : public QPaintDevice, public TPackPictureKeeper {
  public:
   explicit TPagePicture(const TPrinterMetrics& metrics);
   ~TPagePicture() override;
@@ -31,6 +32,7 @@ class TPagePicture final : public QPaintDevice {
   void Play(QPainter& painter) const;
   bool IsEmpty() const;
   std::size_t CommandCount() const;
+  void KeepNext(std::shared_ptr<const TPackPicture> picture) override;
 
  protected:
   int metric(PaintDeviceMetric metric) const override;

@@ -21,6 +21,7 @@
 #include "pack/catalogue.h"
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
+#include "pack/packpicture.h"
 #include "platform/gSystem.h"
 #include "platform/uiservices.h"
 
@@ -150,6 +151,37 @@ void RecolorPicture(QImage& picture, quint32 paper, quint32 ink) {
     }
   }
   picture = std::move(result);
+}
+
+std::unique_ptr<TSkHtml> CardView(QWidget* owner, const TPrintDocument& doc, const QString& folder, quint32 paper,
+                                  quint32 ink) {
+  auto view = std::make_unique<TSkHtml>(owner);
+  view->hide();
+  view->LoadText(doc.blocks.join(QStringLiteral("\r\n")));
+  // Kept compressed: each is decoded, and recoloured, when its page is drawn.
+  TPackPicture::Finish recolour;
+  if (paper != kDefaultPaper || ink != kDefaultInk) recolour = [paper, ink](QImage& p) { RecolorPicture(p, paper, ink); };
+  std::vector<TSkHtml::IdPicture> pictures;
+  pictures.reserve(std::size_t(doc.pictures.size()));
+  for (const QString& name : doc.pictures) {
+    auto picture = TPackPicture::Open(folder + name, recolour);  // a missing or broken picture is reported there
+    if (!picture) return nullptr;
+    pictures.emplace_back(name, std::move(picture));
+  }
+  view->ReplaceImagesById(pictures);
+  // A slot left empty prints as paper, not as the view's missing-picture sign.
+  static const QRegularExpression slotId(QStringLiteral(R"(\bid\s*=\s*["']?(x\d+x)\b)"));
+  QSet<QString> emptySlots;
+  for (const QString& block : doc.blocks)
+    for (auto it = slotId.globalMatch(block); it.hasNext();) emptySlots.insert(it.next().captured(1));
+  if (!emptySlots.isEmpty()) {
+    QImage blank(1, 1, QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    for (const QString& id : std::as_const(emptySlots)) view->ReplaceImageById(id, blank);
+  }
+  // Two-colour cards stay two-colour in a PDF; photographs may be re-encoded.
+  view->losslessPictures = paper != kDefaultPaper || ink != kDefaultInk;
+  return view;
 }
 
 TfrmPrint::TfrmPrint(QWidget* owner, const std::vector<pugi::xml_node>& entries, std::vector<pugi::xml_node>& printList)
@@ -388,27 +420,8 @@ void TfrmPrint::PrintEntries(PrintTarget target) {
 
   // Hidden, on the main window: printing needs a view, not a window.
   QWidget* owner = parentWidget() ? parentWidget() : this;
-  auto view = std::make_unique<TSkHtml>(owner);
-  view->hide();
-  view->LoadText(doc.blocks.join(QStringLiteral("\r\n")));
-  for (const QString& name : std::as_const(doc.pictures)) {
-    QImage picture = LoadPackPicture(folder + name);  // a missing or broken picture is reported there
-    if (picture.isNull()) return;
-    RecolorPicture(picture, PaperColor, InkColor);
-    view->ReplaceImageById(name, picture);
-  }
-  // A slot left empty prints as paper, not as the view's missing-picture sign.
-  static const QRegularExpression slotId(QStringLiteral(R"(\bid\s*=\s*["']?(x\d+x)\b)"));
-  QSet<QString> emptySlots;
-  for (const QString& block : std::as_const(doc.blocks))
-    for (auto it = slotId.globalMatch(block); it.hasNext();) emptySlots.insert(it.next().captured(1));
-  if (!emptySlots.isEmpty()) {
-    QImage blank(1, 1, QImage::Format_ARGB32);
-    blank.fill(Qt::transparent);
-    for (const QString& id : std::as_const(emptySlots)) view->ReplaceImageById(id, blank);
-  }
-  // Two-colour cards stay two-colour in a PDF; photographs may be re-encoded.
-  view->losslessPictures = PaperColor != kDefaultPaper || InkColor != kDefaultInk;
+  const std::unique_ptr<TSkHtml> view = CardView(owner, doc, folder, PaperColor, InkColor);
+  if (!view) return;
   switch (target) {
     case PrintTarget::Preview: PreviewHtmlView(owner, *view); break;
     case PrintTarget::Printer: PrintHtmlView(*view); break;

@@ -76,6 +76,12 @@ QColor ColorOfWindows(quint32 value);
 // pixel (red + green + blue >= 600) becomes paper and every other one ink.
 void RecolorPicture(QImage& picture, quint32 paper, quint32 ink);
 
+// The hidden view, on owner, that the document is printed from: its slots
+// hold the pictures read from folder and recoloured, an empty slot a
+// transparent blank. Null when a picture is missing or broken (reported).
+std::unique_ptr<TSkHtml> CardView(QWidget* owner, const TPrintDocument& doc, const QString& folder, quint32 paper,
+                                  quint32 ink);
+
 enum class PrintTarget { Printer, Preview, Pdf };
 
 class TfrmPrint final : public TSkForm {

@@ -11,6 +11,9 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPrinter>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
@@ -28,6 +31,7 @@
 #include "pack/gPack.h"
 #include "platform/uiservices.h"
 #include "print/MetaFilePrinter.h"
+#include "print/uPrint.h"
 #include "print/vwPrint.h"
 #include "print_support.h"
 #include "support.h"
@@ -184,6 +188,77 @@ TEST_F(Sample, EveryEntrysCardsAreInTheBuiltPack) {
       between += sum > 150 && sum < 600;
     }
   EXPECT_GT(between, 500);
+  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
+}
+
+// The pictures of a PDF as pdfimages writes them, in their stored form (a
+// JPEG as it is), in page order; none when pdfimages fails.
+std::vector<QByteArray> PdfPictures(const QString& pdf, const QString& prefix) {
+  QProcess p;
+  p.start("pdfimages", {"-all", pdf, prefix});
+  if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+  const QFileInfo base(prefix);
+  std::vector<QByteArray> pictures;
+  for (const QString& name : QDir(base.path()).entryList({base.fileName() + "-*"}, QDir::Files, QDir::Name)) {
+    QFile f(base.dir().filePath(name));
+    pictures.push_back(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+  }
+  return pictures;
+}
+
+// Every card of the sample printed to a PDF file as the print window prints
+// them, each picture decoded as its page is drawn, and again from pictures
+// all decoded beforehand: the same pages carrying the same pictures, byte
+// for byte as the PDF stores them, in the default colours and recoloured.
+TEST_F(Sample, CardsPrintTheSameWhetherDecodedBeforehandOrAsDrawn) {
+  SetExeFolderOverride(temp.path());
+  ASSERT_TRUE(OpenPack(QStringLiteral(TOBRINA_BUILD_DIR "/interface.dat")));
+  QByteArray xml;
+  ASSERT_TRUE(LoadPackFile(xml, QStringLiteral("topic.xml")));
+  TCatalogue catalogue;
+  ASSERT_TRUE(catalogue.load(xml));
+  std::vector<TPrintJob> jobs;
+  for (int s = 0; s < catalogue.sectionCount(); ++s)
+    for (int e = 0; e < catalogue.entryCount(s); ++e) {
+      const pugi::xml_node entry = catalogue.entry(s, e);
+      jobs.push_back({TCatalogue::EntryAttribute(entry, "file"), TCatalogue::EntryAttribute(entry, "count"),
+                      TCatalogue::EntryName(entry)});
+    }
+  const TPrintDocument doc = AssemblePrintDocument(jobs, 2, [](const QString& name) { return ReadPackText(name); });
+  ASSERT_EQ(doc.error, QString());
+  ASSERT_GT(doc.pictures.size(), 100);
+  const struct {
+    const char* what;
+    quint32 paper, ink;
+  } colours[] = {{"default", kDefaultPaper, kDefaultInk}, {"recoloured", 0xF0FFFF, 0x800000}};
+  for (const auto& c : colours) {
+    SCOPED_TRACE(c.what);
+    int pages[2] = {};
+    std::vector<QByteArray> pictures[2];
+    for (const bool beforehand : {false, true}) {
+      const auto view = CardView(nullptr, doc, QString(), c.paper, c.ink);
+      ASSERT_TRUE(view);
+      if (beforehand)
+        for (const QString& name : doc.pictures) {
+          QImage picture = LoadPackPicture(name);
+          RecolorPicture(picture, c.paper, c.ink);
+          ASSERT_TRUE(view->ReplaceImageById(name, picture));
+        }
+      const QString name = QString("%1-%2").arg(c.what).arg(beforehand);
+      TvwPrinter printer;
+      printer.OutputToFile(temp.file(name + ".pdf"));
+      ASSERT_TRUE(PrintViewPages(*view, printer, 1, 9999));
+      pages[beforehand] = PdfPageCount(temp.file(name + ".pdf"));
+      pictures[beforehand] = PdfPictures(temp.file(name + ".pdf"), temp.file(name));
+    }
+    EXPECT_GT(pages[0], 2);
+    EXPECT_EQ(pages[0], pages[1]);
+    EXPECT_GE(pictures[0].size(), std::size_t(doc.pictures.size()));
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    int differ = 0;
+    for (std::size_t i = 0; i < pictures[0].size(); ++i) differ += pictures[0][i] != pictures[1][i];
+    EXPECT_EQ(differ, 0);
+  }
   EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
 }
 

@@ -1,9 +1,13 @@
 #include <QDir>
 #include <QImage>
 #include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QFile>
 
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
+#include "pack/packpicture.h"
 #include "pack/packwriter.h"
 #include "platform/codepage.h"
 #include "platform/jpeg.h"
@@ -262,5 +266,103 @@ TEST_F(Pack, PicturesDecodeByContentWhateverTheirName) {
   EXPECT_TRUE(ui->messages[0].text.startsWith(QStringLiteral("Не удалось прочитать рисунок junk.png: ")));
 }
 
+
+// --- pictures kept until drawn ----------------------------------------------
+
+QByteArray Jpeg(QSize size, QColor colour) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  return EncodeJpeg(image, 95).value();
+}
+
+// Opened from the header alone; decoded once when asked for, finished then,
+// and cached; a smaller size asked for may come at a reduced scale.
+TEST_F(Pack, APackPictureDecodesWhenAskedAndOnceWhileCached) {
+  openPack({{"card.jpg", Jpeg({800, 600}, Qt::red)}, {"junk.jpg", "not a picture"}});
+  const quint64 before = PackPictureDecodes();
+  int finished = 0;
+  auto picture = TPackPicture::Open(QStringLiteral("card.jpg"), [&finished](QImage& image) {
+    ++finished;
+    image.fill(Qt::blue);
+  });
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->naturalSize(), QSize(800, 600));
+  EXPECT_EQ(PackPictureDecodes(), before) << "opening reads the header only";
+
+  const QImage reduced = picture->Image(QSize(150, 100));
+  EXPECT_EQ(reduced.size(), QSize(200, 150)) << "the smallest reduced scale that gives the size asked";
+  EXPECT_EQ(reduced.pixel(5, 5), qRgb(0, 0, 255)) << "finished as decoded";
+  EXPECT_EQ(picture->Image(QSize(150, 100)).cacheKey(), reduced.cacheKey());
+  EXPECT_EQ(picture->Image().size(), QSize(800, 600)) << "the whole picture decodes anew";
+  EXPECT_EQ(picture->Image(QSize(150, 100)).size(), QSize(800, 600)) << "and serves the smaller size too";
+  EXPECT_EQ(PackPictureDecodes(), before + 2);
+  EXPECT_EQ(finished, 2);
+  EXPECT_EQ(PackPictureCacheBytes(), 800 * 600 * 4);
+  picture.reset();
+  EXPECT_EQ(PackPictureCacheBytes(), 0) << "a picture gone takes its decoded pixels along";
+  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
+
+  // Missing, or no picture: said as LoadPackPicture says it, nothing opened.
+  EXPECT_FALSE(TPackPicture::Open(QStringLiteral("none.jpg")));
+  EXPECT_FALSE(TPackPicture::Open(QStringLiteral("junk.jpg")));
+  ASSERT_EQ(ui->messages.size(), 2u);
+  EXPECT_EQ(ui->messages[0].text, kMissing + QStringLiteral("none.jpg"));
+  EXPECT_TRUE(ui->messages[1].text.startsWith(QStringLiteral("Не удалось прочитать рисунок junk.jpg: ")));
+}
+
+// However many pictures are drawn, the cache holds at most its limit, the
+// oldest dropped first.
+TEST_F(Pack, PackPictureCacheStaysWithinItsLimit) {
+  const QSize size(1024, 1024);  // 4 MiB decoded
+  const int count = int(kPackPictureCacheBytes / (size.width() * size.height() * 4)) + 3;
+  const QByteArray jpeg = Jpeg(size, Qt::gray);
+  std::vector<PackFile> files;
+  for (int i = 0; i < count; ++i) files.push_back({QByteArray("p") + QByteArray::number(i) + ".jpg", jpeg});
+  openPack(files);
+  std::vector<std::shared_ptr<const TPackPicture>> pictures;
+  for (int i = 0; i < count; ++i) {
+    pictures.push_back(TPackPicture::Open(QStringLiteral("p%1.jpg").arg(i)));
+    ASSERT_TRUE(pictures.back());
+    EXPECT_FALSE(pictures.back()->Image().isNull());
+    EXPECT_LE(PackPictureCacheBytes(), kPackPictureCacheBytes);
+  }
+  const quint64 decodes = PackPictureDecodes();
+  pictures.back()->Image();
+  EXPECT_EQ(PackPictureDecodes(), decodes) << "the newest is still cached";
+  pictures.front()->Image();
+  EXPECT_EQ(PackPictureDecodes(), decodes + 1) << "the oldest was dropped";
+}
+
+// Drawn on a printer or a PDF a picture is whole; on an image at the
+// reduced scale the target allows. A picture that no longer reads is said
+// once and drawn as nothing.
+TEST_F(Pack, APackPictureDrawsWholeOnPaperReducedOnScreen) {
+  const QString loose = temp.write(QStringLiteral("loose/card.jpg"), Jpeg({800, 600}, Qt::red));
+  auto picture = TPackPicture::Open(loose);
+  ASSERT_TRUE(picture);
+  QImage screen(400, 300, QImage::Format_RGB32);
+  screen.fill(Qt::white);
+  {
+    QPainter p(&screen);
+    picture->Draw(p, QRectF(0, 0, 200, 150));
+  }
+  EXPECT_GT(qRed(screen.pixel(100, 75)), 240);
+  EXPECT_EQ(screen.pixel(300, 200), qRgb(255, 255, 255));
+  EXPECT_EQ(PackPictureCacheBytes(), 200 * 150 * 4);
+  {
+    QPdfWriter pdf(temp.file(QStringLiteral("card.pdf")));
+    QPainter p(&pdf);
+    picture->Draw(p, QRectF(0, 0, 200, 150));
+  }
+  EXPECT_EQ(PackPictureCacheBytes(), 800 * 600 * 4);
+
+  picture = TPackPicture::Open(loose);
+  ASSERT_TRUE(QFile::remove(loose));
+  for (int i = 0; i < 2; ++i) {
+    QPainter p(&screen);
+    picture->Draw(p, QRectF(0, 0, 200, 150));
+  }
+  EXPECT_EQ(ui->texts(), QStringList{kMissing + loose});
+}
 }  // namespace
 }  // namespace tobrina::test

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "html/skHTML.h"
+#include "pack/packpicture.h"
+#include "platform/jpeg.h"
 #include "print/MetaFilePrinter.h"
 #include "support.h"
 
@@ -198,5 +200,63 @@ TEST(PageRecorder, ADocumentsPictureIsSharedAcrossPages) {
   for (qint64 key : keys) EXPECT_EQ(key, keys.front()) << "one picture, not a copy per drawing";
 }
 
+
+// Where a colour is on a page, roughly (JPEG edges blur).
+QRect AreaOf(const QImage& page, QColor colour) {
+  QRect area;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (const QColor p = page.pixelColor(x, y); std::abs(p.red() - colour.red()) < 60 &&
+                                                 std::abs(p.green() - colour.green()) < 60 &&
+                                                 std::abs(p.blue() - colour.blue()) < 60)
+        area |= QRect(x, y, 1, 1);
+  return area;
+}
+
+// Pack pictures given to a document: laying its pages out and recording
+// them decodes nothing, and the pages keep the pictures, not their pixels.
+// Replayed, every page shows its pictures where the same document given
+// the decoded pictures shows them, each picture decoded once for them all.
+TEST(PageRecorder, PackPicturesAreDecodedOnlyWhenARecordedPageIsDrawn) {
+  TempFolder temp;
+  QImage red(600, 450, QImage::Format_RGB32), blue(600, 450, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  blue.fill(Qt::blue);
+  const QString redFile = temp.write("red.jpg", *EncodeJpeg(red, 95));
+  const QString blueFile = temp.write("blue.jpg", *EncodeJpeg(blue, 95));
+  // A side not given follows the other in the picture's proportions.
+  const QString html = "<html><body><p><img id='r' width=600 height=450></p><p><img id='b'></p>"
+                       "<p><img id='r' height=225></p><p><img id='b' width=300></p></body></html>";
+  TSkHtml packed(nullptr), decoded(nullptr);
+  packed.setHtml(html);
+  decoded.setHtml(html);
+  ASSERT_EQ(packed.ReplaceImagesById({{"r", TPackPicture::Open(redFile)}, {"b", TPackPicture::Open(blueFile)}}), 2);
+  ASSERT_TRUE(decoded.ReplaceImageById("r", red));
+  ASSERT_TRUE(decoded.ReplaceImageById("b", blue));
+
+  const quint64 before = PackPictureDecodes();
+  TMetaFilePrinter packedPages, decodedPages;
+  packedPages.UseMetrics(SmallSheet());
+  decodedPages.UseMetrics(SmallSheet());
+  ASSERT_TRUE(packed.PrintTo(packedPages));
+  ASSERT_TRUE(decoded.PrintTo(decodedPages));
+  EXPECT_EQ(PackPictureDecodes(), before) << "laid out and recorded without decoding";
+  EXPECT_EQ(PackPictureCacheBytes(), 0);
+  ASSERT_GE(packedPages.PageCount(), 2);
+  ASSERT_EQ(packedPages.PageCount(), decodedPages.PageCount());
+  for (int i = 0; i < packedPages.PageCount(); ++i) {
+    SCOPED_TRACE(i);
+    const QImage page = Replay(packedPages, i, QSize(400, 500)), reference = Replay(decodedPages, i, QSize(400, 500));
+    for (const QColor colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+      const QRect area = AreaOf(page, colour), expected = AreaOf(reference, colour);
+      EXPECT_EQ(area.isEmpty(), expected.isEmpty());
+      EXPECT_NEAR(area.left(), expected.left(), 1);
+      EXPECT_NEAR(area.top(), expected.top(), 1);
+      EXPECT_NEAR(area.right(), expected.right(), 1);
+      EXPECT_NEAR(area.bottom(), expected.bottom(), 1);
+    }
+  }
+  EXPECT_EQ(PackPictureDecodes(), before + 2);
+}
 }  // namespace
 }  // namespace tobrina::test
