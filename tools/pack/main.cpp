@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QSaveFile>
 #include <cstdio>
 
@@ -27,6 +30,7 @@ int Usage() {
       "  tobrina-pack list АРХИВ                                имя, размер, позиция и флаг каждой записи\n"
       "  tobrina-pack cat АРХИВ ИМЯ                             вывести файл так, как его прочтёт читалка\n"
       "  tobrina-pack extract АРХИВ ПАПКА                       распаковать архив в папку\n"
+      "  tobrina-pack new ПАПКА                                 начать новую коллекцию в новой или пустой папке\n"
       "ШАБЛОН сравнивается с именем файла относительно папки (\"content/*.html\", \"*.jpg\")."));
   return 2;
 }
@@ -107,6 +111,57 @@ int Extract(const QString& pack, const QString& folder) {
   return status;
 }
 
+// A small working collection to start from: the main and search windows,
+// the skin, a catalogue of one section and two entries, their pages and a
+// picture. It never writes into a folder that holds anything.
+int New(const QString& folder) {
+  const QDir target(folder);
+  if (target.exists() && !target.isEmpty()) {
+    Err(QStringLiteral("Папка %1 не пуста: новая коллекция пишется только в новую или пустую папку.").arg(folder));
+    return 1;
+  }
+  if (!QDir().mkpath(folder)) {
+    Err(QStringLiteral("Не удалось создать папку %1.").arg(folder));
+    return 1;
+  }
+  const QString from = QStringLiteral(":/scaffold/");
+  for (QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+    const QString file = it.next();
+    const QString to = target.filePath(file.mid(from.size()));
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    if (!QFile::copy(file, to)) {
+      Err(QStringLiteral("Не удалось записать %1.").arg(to));
+      return 1;
+    }
+    // Copies of the tool's own files come read-only.
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  }
+  // The first entry's figure: a triangle with its vertices.
+  QImage picture(640, 400, QImage::Format_RGB32);
+  picture.fill(QColor(0xFF, 0xFD, 0xF8));
+  {
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPolygonF triangle({QPointF(120, 330), QPointF(520, 330), QPointF(250, 80)});
+    painter.setPen(QPen(QColor(0x5A, 0x3E, 0x1B), 4));
+    painter.setBrush(QColor(0xEF, 0xE8, 0xDA));
+    painter.drawPolygon(triangle);
+    painter.setBrush(QColor(0x8A, 0x6A, 0x3C));
+    for (const QPointF& vertex : triangle) painter.drawEllipse(vertex, 9, 9);
+  }
+  const QString pictureFile = target.filePath(QStringLiteral("pics/figure.png"));
+  if (!QDir().mkpath(QFileInfo(pictureFile).absolutePath()) || !picture.save(pictureFile, "PNG")) {
+    Err(QStringLiteral("Не удалось записать %1.").arg(pictureFile));
+    return 1;
+  }
+  std::printf("%s\n", QStringLiteral("Коллекция создана в %1.\nОткрыть: tobrina %1\nПроверить: tobrina --check %1\n"
+                                      "Упаковать: tobrina-pack build %1 %1/interface.dat")
+                          .arg(folder)
+                          .toLocal8Bit()
+                          .constData());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,5 +175,6 @@ int main(int argc, char** argv) {
   if (command == u"list" && rest.size() == 1) return List(rest[0]);
   if (command == u"cat" && rest.size() == 2) return Cat(rest[0], rest[1]);
   if (command == u"extract" && rest.size() == 2) return Extract(rest[0], rest[1]);
+  if (command == u"new" && rest.size() == 1) return New(rest[0]);
   return Usage();
 }
