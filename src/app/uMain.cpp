@@ -26,7 +26,6 @@
 namespace tobrina {
 
 namespace {
-const QString kPrintDescription = QStringLiteral("struct_print_ex.txt");
 // The place of reading changes with every entry opened, and each write
 // replaces the store file and waits on the disk: it is written at most this
 // often, and at the close. A reader killed outright loses at most this much.
@@ -60,7 +59,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TSkForm(parent) {
                                       [this](const RHelpAction& r) { MainWindowAction(r); });
 
   findWindow_ = std::make_unique<TFrmFind>(this);
-  if (PackFileExists(kPrintDescription)) printWindow_ = std::make_unique<TfrmPrint>(this, EntryList, PrintList);
+  if (PackFileExists(kPrintExDescription)) printWindow_ = std::make_unique<TfrmPrint>(this, EntryList, PrintList);
 
   history_ = std::make_unique<THistoryList>();
   history_->callback = [this](pugi::xml_node item) {
@@ -445,7 +444,7 @@ void TfrmMain::UpdateButtons() {
 
 void TfrmMain::OpenPrintWindow() {
   if (!printWindow_) {
-    OpenPackStream(kPrintDescription);  // says the file is missing
+    OpenPackStream(kPrintExDescription);  // says the file is missing
     return;
   }
   printWindow_->ShowPrintList(true);

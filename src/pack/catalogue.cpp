@@ -121,6 +121,8 @@ bool TooDeep(pugi::xml_document& document) {
 
 bool TCatalogue::load(const QByteArray& xml) {
   const QByteArray utf8 = ToUtf8(xml);
+  text_ = utf8;
+  errorLine_ = 0;
   const pugi::xml_parse_result result =
       document_.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), pugi::parse_default,
                             pugi::encoding_utf8);
@@ -138,11 +140,17 @@ bool TCatalogue::load(const QByteArray& xml) {
   // pugixml keeps what it parsed before the fault; nothing of it may be used.
   document_.reset();
   const auto [line, column] = LineAndColumn(utf8, static_cast<qsizetype>(result.offset));
+  errorLine_ = line;
   error_ = QStringLiteral("Каталог повреждён: %1 (строка %2, позиция %3)")
                .arg(Utf8(result.description()))
                .arg(line)
                .arg(column);
   return false;
+}
+
+int TCatalogue::lineOf(pugi::xml_node node) const {
+  const ptrdiff_t offset = node.offset_debug();
+  return offset < 0 ? 0 : LineAndColumn(text_, qsizetype(offset)).first;
 }
 
 pugi::xml_node TCatalogue::root() const { return document_.child("root"); }

@@ -30,6 +30,10 @@ class TCatalogue final {
   bool load(const QByteArray& xml);
   bool loaded() const { return loaded_; }
   QString error() const { return error_; }
+  // The line (from 1) of the fault of a catalogue that did not load, or of
+  // a node of one that did.
+  int errorLine() const { return errorLine_; }
+  int lineOf(pugi::xml_node node) const;
 
   pugi::xml_node root() const;  // the first child element "root"; empty when none
   int sectionCount() const;
@@ -62,6 +66,8 @@ class TCatalogue final {
   pugi::xml_document document_;
   bool loaded_ = false;
   QString error_;
+  int errorLine_ = 0;
+  QByteArray text_;  // the parsed UTF-8, for the lines of nodes
 };
 
 

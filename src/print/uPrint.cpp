@@ -259,7 +259,7 @@ void TfrmPrint::chooseColor(bool ink) {
 
 void TfrmPrint::CreateCustomControl(QWidget* parent, const QString& name, const QStringList& lines,
                                     const QString& type) {
-  if (type.compare(u"label_sample", Qt::CaseInsensitive) != 0) {
+  if (type.compare(QLatin1String(kSampleLabelType), Qt::CaseInsensitive) != 0) {
     ShowPlainMessage(QStringLiteral("Неизвестный контрол:") + name);
     return;
   }

@@ -22,6 +22,11 @@
 
 namespace tobrina {
 
+// The print window's description, and the type word of the colour sample
+// the window makes itself.
+inline const QString kPrintExDescription = QStringLiteral("struct_print_ex.txt");
+inline constexpr char kSampleLabelType[] = "label_sample";
+
 class TSkStract;
 class TSkListBox;
 class TSkHtml;

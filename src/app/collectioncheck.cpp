@@ -1,0 +1,325 @@
+#include "app/collectioncheck.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+#include <QUrl>
+#include <algorithm>
+
+#include "app/cli.h"
+#include "controls/skHotKey.h"
+#include "interp/skUseStract.h"
+#include "pack/catalogue.h"
+#include "pack/gHelpers.h"
+#include "pack/gPack.h"
+#include "pack/uIniFiles.h"
+#include "platform/codepage.h"
+#include "platform/collectionname.h"
+#include "platform/convert.h"
+#include "platform/uiservices.h"
+#include "print/uPrint.h"
+
+namespace tobrina {
+namespace {
+
+using Severity = CollectionProblem::Severity;
+
+// Edits turning a into b; enough for the hint of a misspelt word.
+int Distance(const QString& a, const QString& b) {
+  std::vector<int> row(std::size_t(b.size()) + 1);
+  for (std::size_t j = 0; j < row.size(); ++j) row[j] = int(j);
+  for (qsizetype i = 1; i <= a.size(); ++i) {
+    int diagonal = row[0];
+    row[0] = int(i);
+    for (qsizetype j = 1; j <= b.size(); ++j) {
+      const int above = row[std::size_t(j)];
+      row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row.back();
+}
+
+// The line (from 1) of a position in a text.
+int LineAt(QStringView text, qsizetype position) {
+  return int(text.left(position).count(u'\n')) + 1;
+}
+
+bool IsTextFile(const QString& name) {
+  static const QStringList kText = QStringLiteral(".txt .htm .html .css .qss .xml .grid .cap").split(u' ');
+  return kText.contains(FileExtension(name).toLower());
+}
+
+class Checker {
+ public:
+  std::vector<CollectionProblem> problems;
+
+  void run() {
+    listFiles();
+    for (const QString& file : files_) {
+      const QString lower = file.toLower();
+      if (lower.startsWith(u"struct_") && lower.endsWith(u".txt") && !lower.contains(u'\\')) checkDescription(file);
+      if (IsTextFile(file)) checkEncoding(file);
+    }
+    checkCatalogue();
+  }
+
+ private:
+  void report(const QString& file, int line, Severity severity, const QString& message) {
+    problems.push_back({file, std::max(line, 1), severity, message});
+  }
+  void error(const QString& file, int line, const QString& message) { report(file, line, Severity::Error, message); }
+
+  QByteArray read(const QString& file) {
+    QByteArray bytes;
+    LoadPackFile(bytes, file);
+    return bytes;
+  }
+
+  // The pack's entries and the loose files, each name once.
+  void listFiles() {
+    QSet<QByteArray> seen;
+    const auto add = [&](const QString& name) {
+      const QByteArray key = PackKey(name);
+      if (key.isEmpty() || seen.contains(key)) return;
+      seen.insert(key);
+      files_ << name;
+    };
+    if (const auto& entries = PackState().entries)
+      for (const TData& e : *entries) add(DecodeCp1251(e.name));
+    const QDir root(NativePath(ExeFolder()));
+    const QString pack = QFileInfo(PackState().archivePath).absoluteFilePath();
+    for (QDirIterator it(root.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+      const QString path = it.next();
+      if (QFileInfo(path).absoluteFilePath() == pack) continue;
+      add(root.relativeFilePath(path).replace(u'/', u'\\'));
+    }
+    files_.sort(Qt::CaseInsensitive);
+  }
+
+  void checkDescription(const QString& file) {
+    const IniDocument description(DecodeTextFile(read(file)));
+    QHash<QString, int> described;  // folded section name -> its line
+    for (const IniSection& section : description.sections()) {
+      const QString folded = section.name.toCaseFolded();
+      if (const auto it = described.constFind(folded); it != described.cend())
+        error(file, section.lineNumber, QStringLiteral("раздел [%1] уже описан в строке %2").arg(section.name).arg(*it));
+      else
+        described.insert(folded, section.lineNumber);
+      const IniLine* type = section.find(u"type");
+      const QString word = type ? type->value.toLower() : QString();
+      if (type && !KnownType(file, word)) error(file, type->lineNumber, UnknownType(type->value));
+      if (const IniLine* master = section.find(u"master");
+          master && !master->value.isEmpty() && !description.sectionExists(master->value))
+        error(file, master->lineNumber, QStringLiteral("master=%1: такого раздела нет").arg(master->value));
+      for (const IniLine& line : section.lines) {
+        if (!line.hasKey || &line == type) continue;
+        checkValue(file, line, word);
+      }
+    }
+  }
+
+  static bool KnownType(const QString& file, const QString& word) {
+    if (word == u"form" || word == u"hot_key" || FindObjectType(word)) return true;
+    // The print window makes its colour sample itself.
+    return word == QLatin1String(kSampleLabelType) && file.compare(kPrintExDescription, Qt::CaseInsensitive) == 0;
+  }
+
+  static QString UnknownType(const QString& word) {
+    QString nearest;
+    int best = 3;
+    for (const QString& candidate : KnownTypes()) {
+      const int d = Distance(word.toLower(), candidate);
+      if (d < best) {
+        best = d;
+        nearest = candidate;
+      }
+    }
+    QString message = QStringLiteral("неизвестный тип объекта «%1»").arg(word);
+    if (!nearest.isEmpty()) message += QStringLiteral(" (может быть, «%1»?)").arg(nearest);
+    return message;
+  }
+
+  static QStringList KnownTypes() {
+    QStringList words{QStringLiteral("form"), QStringLiteral("hot_key")};
+    for (const ObjectType& t : ObjectTypes()) words << QString::fromLatin1(t.word);
+    return words;
+  }
+
+  void checkColour(const QString& file, const IniLine& line, const QString& value) {
+    if (value.isEmpty()) return;
+    static const QRegularExpression sixHex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    if (value.startsWith(u'#')) {
+      if (!sixHex.match(value).hasMatch())
+        error(file, line.lineNumber,
+              QStringLiteral("%1: цвет «%2» записывается как #RRGGBB, шестью шестнадцатеричными цифрами").arg(line.key, value));
+      return;
+    }
+    try {
+      ParseColor(value);
+    } catch (const ConversionError& e) {
+      error(file, line.lineNumber, QStringLiteral("%1: «%2» не цвет").arg(line.key, value));
+    }
+  }
+
+  void checkValue(const QString& file, const IniLine& line, const QString& type) {
+    const QString key = line.key.toLower();
+    // Some keys named for colours are switches ("color_line=true"): only
+    // what is written as a colour is read as one.
+    if (key == u"color" || (key.contains(u"color") && line.value.startsWith(u'#'))) checkColour(file, line, line.value);
+    if (key == u"font" || key.startsWith(u"font_")) {
+      const QStringList parts = line.value.split(u'*');
+      if (parts.size() > 1 && !parts[1].isEmpty()) {
+        try {
+          ParseInt(parts[1]);
+        } catch (const ConversionError&) {
+          error(file, line.lineNumber, QStringLiteral("%1: размер шрифта «%2» не число").arg(line.key, parts[1]));
+        }
+      }
+      if (parts.size() > 2) checkColour(file, line, parts[2]);
+    }
+    if ((key == u"skin" && line.value.contains(u'.')) || key == u"load") {
+      if (!line.value.isEmpty() && !PackFileExists(CollectionName(line.value)))
+        error(file, line.lineNumber, QStringLiteral("%1: нет файла %2").arg(line.key, line.value));
+    }
+    if (type == u"hot_key") {
+      const QString keyText = line.value.section(u'*', 0, 0);
+      if (KeyTextCombination(keyText).key() == Qt::Key_unknown)
+        error(file, line.lineNumber, QStringLiteral("%1: клавиша «%2» не распознана").arg(line.key, keyText));
+    }
+  }
+
+  // Valid UTF-8, or windows-1251 text: no control characters but line
+  // breaks, tabs and page breaks, and none of the one byte it leaves unused.
+  void checkEncoding(const QString& file) {
+    const QByteArray bytes = read(file);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(bytes);
+    if (!utf8.hasError()) return;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+      const auto c = quint8(bytes[i]);
+      if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x98) {
+        report(file, int(bytes.left(i).count('\n')) + 1, Severity::Warning,
+               QStringLiteral("текст ни в UTF-8, ни в windows-1251: сохраните файл в UTF-8"));
+        return;
+      }
+    }
+  }
+
+  void checkCatalogue() {
+    const QString file = QStringLiteral("topic.xml");
+    if (!PackFileExists(file)) {
+      error(file, 1, QStringLiteral("нет каталога topic.xml"));
+      return;
+    }
+    TCatalogue catalogue;
+    if (!catalogue.load(read(file))) {
+      error(file, catalogue.errorLine(), catalogue.error());
+      return;
+    }
+    for (int s = 0; s < catalogue.sectionCount(); ++s)
+      for (int e = 0; e < catalogue.entryCount(s); ++e) {
+        const pugi::xml_node entry = catalogue.entry(s, e);
+        const int line = catalogue.lineOf(entry);
+        const QString name = TCatalogue::EntryName(entry);
+        const QString page = TCatalogue::EntryPage(entry);
+        if (page.isEmpty())
+          error(file, line, QStringLiteral("у записи «%1» нет страницы (zetka html=...)").arg(name));
+        else if (!PackFileExists(CollectionName(page)))
+          error(file, line, QStringLiteral("запись «%1»: нет страницы %2").arg(name, page));
+        else
+          checkPage(page);
+        const QString count = TCatalogue::EntryAttribute(entry, "count");
+        bool isNumber = false;
+        const int cards = count.toInt(&isNumber);
+        if (!count.isEmpty() && !isNumber) {
+          error(file, line, QStringLiteral("запись «%1»: count=\"%2\" не число").arg(name, count));
+          continue;
+        }
+        const QString pattern = TCatalogue::EntryAttribute(entry, "file");
+        for (int i = 1; i <= cards && !pattern.isEmpty(); ++i)
+          if (const QString card = PictureName(pattern, i); !PackFileExists(CollectionName(card)))
+            error(file, line, QStringLiteral("запись «%1»: нет карточки %2").arg(name, card));
+      }
+  }
+
+  // Links and pictures of a page, each found beside the page or, as the
+  // reader also tries, from the collection's folder.
+  void checkPage(const QString& page) {
+    const CollectionName name(page);
+    if (checkedPages_.contains(name.packKey())) return;
+    checkedPages_.insert(name.packKey());
+    const QString html = DecodeHtmlPage(read(page));
+    static const QRegularExpression reference(
+        QStringLiteral(R"re(\b(?:href|src)\s*=\s*(?:"([^"]*)"|'([^']*)'))re"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    for (auto it = reference.globalMatch(html); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      const QString target = QUrl::fromPercentEncoding((m.captured(1) + m.captured(2)).trimmed().toUtf8());
+      if (target.isEmpty() || target.startsWith(u'#') || target.startsWith(u'$') || scheme.match(target).hasMatch())
+        continue;
+      const CollectionName beside = CollectionName::FromLink(target, name.folder());
+      if (beside.isEmpty() || PackFileExists(beside) || PackFileExists(CollectionName::FromLink(target))) continue;
+      error(page, LineAt(html, m.capturedStart()), QStringLiteral("ссылка «%1» ведёт в никуда").arg(target));
+    }
+  }
+
+  QStringList files_;
+  QSet<QByteArray> checkedPages_;
+};
+
+}  // namespace
+
+std::vector<CollectionProblem> CheckCollection(const QString& path) {
+  QString folder;
+  QString packFile;
+  const QString refused = LocateCollection(path, folder, packFile);
+  if (!refused.isEmpty()) return {{path, 1, Severity::Error, refused}};
+  SetExeFolderOverride(folder);
+  // Whatever reading says goes to the report through the problems it finds.
+  auto quiet = InstallUi(std::make_unique<ScriptedUi>());
+  OpenPack(QFileInfo(packFile).isAbsolute() ? packFile : folder + packFile);
+  Checker checker;
+  checker.run();
+  ClosePack();
+  InstallUi(std::move(quiet));
+  SetExeFolderOverride({});
+  std::stable_sort(checker.problems.begin(), checker.problems.end(), [](const auto& a, const auto& b) {
+    const int byFile = a.file.compare(b.file, Qt::CaseInsensitive);
+    return byFile != 0 ? byFile < 0 : a.line < b.line;
+  });
+  return checker.problems;
+}
+
+QByteArray FormatProblems(const std::vector<CollectionProblem>& problems, bool json) {
+  const auto errors = std::count_if(problems.begin(), problems.end(),
+                                    [](const CollectionProblem& p) { return p.severity == Severity::Error; });
+  const auto warnings = qsizetype(problems.size()) - errors;
+  const auto word = [](Severity s) { return s == Severity::Error ? QStringLiteral("error") : QStringLiteral("warning"); };
+  if (json) {
+    QJsonArray list;
+    for (const CollectionProblem& p : problems)
+      list.append(QJsonObject{{QStringLiteral("file"), p.file},
+                              {QStringLiteral("line"), p.line},
+                              {QStringLiteral("severity"), word(p.severity)},
+                              {QStringLiteral("message"), p.message}});
+    return QJsonDocument(QJsonObject{{QStringLiteral("problems"), list},
+                                     {QStringLiteral("errors"), qint64(errors)},
+                                     {QStringLiteral("warnings"), qint64(warnings)}})
+        .toJson(QJsonDocument::Indented);
+  }
+  QString text;
+  for (const CollectionProblem& p : problems)
+    text += QStringLiteral("%1:%2: %3: %4\n").arg(p.file).arg(p.line).arg(word(p.severity), p.message);
+  text += QStringLiteral("Ошибок: %1, предупреждений: %2.\n").arg(errors).arg(warnings);
+  return text.toUtf8();
+}
+
+}  // namespace tobrina

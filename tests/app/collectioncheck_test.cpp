@@ -1,0 +1,103 @@
+#include "app/collectioncheck.h"
+#include "support.h"
+
+namespace tobrina::test {
+namespace {
+
+// A small collection that checks clean; each case below breaks one thing.
+struct Files {
+  QString main = QStringLiteral(
+      "[frmMain]\ntype=form\ncolor=#F4F1EA\n"
+      "[keys]\ntype=hot_key\nfind=Ctrl+F*find_all\n"
+      "[pnl]\ntype=panel\nalign=top\n"
+      "[title]\ntype=label\nmaster=pnl\nfont=*15*#202020*b\n");
+  QString topic = QStringLiteral(
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<section zetka_name=\"Раздел\">\n"
+      "<entry><zetka_name>Первая</zetka_name><zetka html=\"pages\\a.html\" file=\"cards\\a.jpg\" count=\"1\"/></entry>\n"
+      "</section>\n</root>\n");
+  QString page = QStringLiteral("<html><body>\n<a href=\"b.html\">b</a>\n<img src=\"../pics/p.png\">\n</body></html>\n");
+};
+
+QString CheckFiles(const Files& files) {
+  const TempFolder temp;
+  temp.write("struct_main.txt", files.main.toUtf8());
+  temp.write("topic.xml", files.topic.toUtf8());
+  temp.write("pages/a.html", files.page.toUtf8());
+  temp.write("pages/b.html", "<html></html>");
+  temp.write("pics/p.png", "png");
+  temp.write("cards/a#1.jpg", "jpg");
+  return QString::fromUtf8(FormatProblems(CheckCollection(temp.path()), false));
+}
+
+TEST(CollectionCheck, ACleanCollectionHasNoProblem) {
+  EXPECT_EQ(CheckFiles(Files{}), "Ошибок: 0, предупреждений: 0.\n");
+}
+
+TEST(CollectionCheck, EachFaultIsReportedAtItsFileAndLine) {
+  struct Case {
+    const char* what;
+    std::function<void(Files&)> breakIt;
+    QString reported;
+  };
+  const auto replace = [](QString Files::*file, const QString& from, const QString& to) {
+    return [=](Files& f) { (f.*file).replace(from, to); };
+  };
+  const Case cases[] = {
+      {"misspelt type word", replace(&Files::main, "type=panel", "type=pnael"),
+       "struct_main.txt:8: error: неизвестный тип объекта «pnael» (может быть, «panel»?)"},
+      {"duplicate section", replace(&Files::main, "[title]", "[pnl]"),
+       "struct_main.txt:10: error: раздел [pnl] уже описан в строке 7"},
+      {"master naming nothing", replace(&Files::main, "master=pnl", "master=pnl_top"),
+       "struct_main.txt:12: error: master=pnl_top: такого раздела нет"},
+      {"colour of five digits", replace(&Files::main, "#F4F1EA", "#1B2A4"),
+       "struct_main.txt:3: error: color: цвет «#1B2A4» записывается как #RRGGBB, шестью шестнадцатеричными цифрами"},
+      {"colour in a font", replace(&Files::main, "#202020", "#2020"),
+       "struct_main.txt:13: error: font: цвет «#2020» записывается как #RRGGBB, шестью шестнадцатеричными цифрами"},
+      {"key text that does not parse", replace(&Files::main, "Ctrl+F", "Ctlr+F"),
+       "struct_main.txt:6: error: find: клавиша «Ctlr+F» не распознана"},
+      {"skin file missing", replace(&Files::main, "color=#F4F1EA", "skin=skin\\main.qss"),
+       "struct_main.txt:3: error: skin: нет файла skin\\main.qss"},
+      {"malformed catalogue", replace(&Files::topic, "</section>", "</sectoin>"),
+       "topic.xml:5: error: Каталог повреждён: Start-end tags mismatch (строка 5, позиция 3)"},
+      {"entry without a page", replace(&Files::topic, " html=\"pages\\a.html\"", ""),
+       "topic.xml:4: error: у записи «Первая» нет страницы (zetka html=...)"},
+      {"page missing", replace(&Files::topic, "pages\\a.html", "pages\\c.html"),
+       "topic.xml:4: error: запись «Первая»: нет страницы pages\\c.html"},
+      {"count that is no number", replace(&Files::topic, "count=\"1\"", "count=\"один\""),
+       "topic.xml:4: error: запись «Первая»: count=\"один\" не число"},
+      {"card missing", replace(&Files::topic, "count=\"1\"", "count=\"2\""),
+       "topic.xml:4: error: запись «Первая»: нет карточки cards\\a#2.jpg"},
+      {"link pointing nowhere", replace(&Files::page, "b.html", "nowhere.html"),
+       "pages\\a.html:2: error: ссылка «nowhere.html» ведёт в никуда"},
+      {"picture missing", replace(&Files::page, "p.png", "q.png"),
+       "pages\\a.html:3: error: ссылка «../pics/q.png» ведёт в никуда"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Files files;
+    c.breakIt(files);
+    EXPECT_EQ(CheckFiles(files), c.reported + "\nОшибок: 1, предупреждений: 0.\n");
+  }
+}
+
+TEST(CollectionCheck, TextInNeitherEncodingIsAWarningAndNoCollectionAnError) {
+  const TempFolder temp;
+  temp.write("struct_main.txt", "[frmMain]\ntype=form\n");
+  temp.write("topic.xml", "<root/>");
+  temp.write("lists/toc.txt", QByteArray("one\ntwo\x98\n"));
+  EXPECT_EQ(QString::fromUtf8(FormatProblems(CheckCollection(temp.path()), false)),
+            "lists\\toc.txt:2: warning: текст ни в UTF-8, ни в windows-1251: сохраните файл в UTF-8\n"
+            "Ошибок: 0, предупреждений: 1.\n");
+  const auto none = CheckCollection(temp.file("missing"));
+  ASSERT_EQ(none.size(), 1u);
+  EXPECT_EQ(none[0].severity, CollectionProblem::Severity::Error);
+}
+
+// The sample collection, packed as users get it, checks clean.
+TEST(CollectionCheck, TheSampleChecksClean) {
+  EXPECT_EQ(QString::fromUtf8(FormatProblems(CheckCollection(QStringLiteral(TOBRINA_BUILD_DIR "/interface.dat")), false)),
+            "Ошибок: 0, предупреждений: 0.\n");
+}
+
+}  // namespace
+}  // namespace tobrina::test
