@@ -63,12 +63,13 @@ class Checker {
 
   void run() {
     listFiles();
+    loadCatalogue();
     for (const QString& file : files_) {
       const QString lower = file.toLower();
       if (lower.startsWith(u"struct_") && lower.endsWith(u".txt") && !lower.contains(u'\\')) checkDescription(file);
       if (IsTextFile(file)) checkEncoding(file);
     }
-    checkCatalogue();
+    checkCatalogueEntries();
   }
 
  private:
@@ -188,6 +189,8 @@ class Checker {
     if ((key == u"skin" && line.value.contains(u'.')) || key == u"load") {
       if (!line.value.isEmpty() && !PackFileExists(CollectionName(line.value)))
         error(file, line.lineNumber, QStringLiteral("%1: нет файла %2").arg(line.key, line.value));
+      else if (key == u"load" && (type == u"tree" || type == u"tree_ex"))
+        checkTreeList(line.value);
     }
     if (type == u"hot_key") {
       const QString keyText = line.value.section(u'*', 0, 0);
@@ -213,17 +216,44 @@ class Checker {
     }
   }
 
-  void checkCatalogue() {
+  void loadCatalogue() {
     const QString file = QStringLiteral("topic.xml");
-    if (!PackFileExists(file)) {
+    if (!PackFileExists(file))
       error(file, 1, QStringLiteral("нет каталога topic.xml"));
-      return;
+    else if (!catalogue_.load(read(file)))
+      error(file, catalogue_.errorLine(), catalogue_.error());
+  }
+
+  // A contents tree's list names entries by their places in the catalogue
+  // ("zetka*1*0"): a place with no entry, or a caption other than the
+  // entry's name, means the two went out of step.
+  void checkTreeList(const QString& list) {
+    const QByteArray key = CollectionName(list).packKey();
+    if (!catalogue_.loaded() || checkedLists_.contains(key)) return;
+    checkedLists_.insert(key);
+    const QStringList lines = DecodeTextFile(read(list)).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      const QString line = lines[i].trimmed();
+      const QString caption = line.section(u';', 0, 0).trimmed();
+      const QString address = line.section(u';', 1, 1).trimmed();
+      if (!address.startsWith(QStringLiteral("zetka*"), Qt::CaseInsensitive)) continue;
+      bool sectionOk = false;
+      bool entryOk = false;
+      const int s = address.section(u'*', 1, 1).toInt(&sectionOk);
+      const int e = address.section(u'*', 2, 2).toInt(&entryOk);
+      const pugi::xml_node entry = sectionOk && entryOk ? catalogue_.entry(s, e) : pugi::xml_node();
+      if (!entry)
+        error(list, int(i) + 1, QStringLiteral("%1: такой записи нет в каталоге").arg(address));
+      else if (const QString name = TCatalogue::EntryName(entry); name != caption)
+        report(list, int(i) + 1, Severity::Warning,
+               QStringLiteral("«%1» открывает запись «%2» (%3)").arg(caption, name, address));
     }
-    TCatalogue catalogue;
-    if (!catalogue.load(read(file))) {
-      error(file, catalogue.errorLine(), catalogue.error());
-      return;
-    }
+  }
+
+  void checkCatalogueEntries() {
+    if (!catalogue_.loaded()) return;
+    const QString file = QStringLiteral("topic.xml");
+    const TCatalogue& catalogue = catalogue_;
     for (int s = 0; s < catalogue.sectionCount(); ++s)
       for (int e = 0; e < catalogue.entryCount(s); ++e) {
         const pugi::xml_node entry = catalogue.entry(s, e);
@@ -272,7 +302,9 @@ class Checker {
   }
 
   QStringList files_;
+  TCatalogue catalogue_;
   QSet<QByteArray> checkedPages_;
+  QSet<QByteArray> checkedLists_;
 };
 
 }  // namespace

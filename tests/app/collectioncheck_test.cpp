@@ -10,7 +10,9 @@ struct Files {
       "[frmMain]\ntype=form\ncolor=#F4F1EA\n"
       "[keys]\ntype=hot_key\nfind=Ctrl+F*find_all\n"
       "[pnl]\ntype=panel\nalign=top\n"
-      "[title]\ntype=label\nmaster=pnl\nfont=*15*#202020*b\n");
+      "[title]\ntype=label\nmaster=pnl\nfont=*15*#202020*b\n"
+      "[tree_toc]\ntype=tree\nload=lists\\toc.txt\n");
+  QString toc = QStringLiteral("Раздел\n\tПервая;zetka*0*0\n");
   QString topic = QStringLiteral(
       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<section zetka_name=\"Раздел\">\n"
       "<entry><zetka_name>Первая</zetka_name><zetka html=\"pages\\a.html\" file=\"cards\\a.jpg\" count=\"1\"/></entry>\n"
@@ -22,6 +24,7 @@ QString CheckFiles(const Files& files) {
   const TempFolder temp;
   temp.write("struct_main.txt", files.main.toUtf8());
   temp.write("topic.xml", files.topic.toUtf8());
+  temp.write("lists/toc.txt", files.toc.toUtf8());
   temp.write("pages/a.html", files.page.toUtf8());
   temp.write("pages/b.html", "<html></html>");
   temp.write("pics/p.png", "png");
@@ -67,6 +70,10 @@ TEST(CollectionCheck, EachFaultIsReportedAtItsFileAndLine) {
        "topic.xml:4: error: запись «Первая»: count=\"один\" не число"},
       {"card missing", replace(&Files::topic, "count=\"1\"", "count=\"2\""),
        "topic.xml:4: error: запись «Первая»: нет карточки cards\\a#2.jpg"},
+      {"tree list naming no entry", replace(&Files::toc, "zetka*0*0", "zetka*0*1"),
+       "lists\\toc.txt:2: error: zetka*0*1: такой записи нет в каталоге"},
+      {"tree list out of step with the catalogue", replace(&Files::toc, "Первая;", "Сатурн;"),
+       "lists\\toc.txt:2: warning: «Сатурн» открывает запись «Первая» (zetka*0*0)"},
       {"link pointing nowhere", replace(&Files::page, "b.html", "nowhere.html"),
        "pages\\a.html:2: error: ссылка «nowhere.html» ведёт в никуда"},
       {"picture missing", replace(&Files::page, "p.png", "q.png"),
@@ -76,7 +83,8 @@ TEST(CollectionCheck, EachFaultIsReportedAtItsFileAndLine) {
     SCOPED_TRACE(c.what);
     Files files;
     c.breakIt(files);
-    EXPECT_EQ(CheckFiles(files), c.reported + "\nОшибок: 1, предупреждений: 0.\n");
+    const bool warning = c.reported.contains(": warning: ");
+    EXPECT_EQ(CheckFiles(files), c.reported + (warning ? "\nОшибок: 0, предупреждений: 1.\n" : "\nОшибок: 1, предупреждений: 0.\n"));
   }
 }
 
