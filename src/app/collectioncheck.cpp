@@ -14,6 +14,8 @@
 #include <algorithm>
 
 #include "app/cli.h"
+#include "app/uFind.h"
+#include "app/uMain.h"
 #include "controls/skHotKey.h"
 #include "interp/skUseStract.h"
 #include "pack/catalogue.h"
@@ -24,7 +26,10 @@
 #include "platform/collectionname.h"
 #include "platform/convert.h"
 #include "platform/uiservices.h"
+#include "interp/skCommand.h"
+#include "print/PreviewForm.h"
 #include "print/uPrint.h"
+#include "viewer/uViewPic.h"
 
 namespace tobrina {
 namespace {
@@ -50,6 +55,25 @@ int Distance(const QString& a, const QString& b) {
 // The line (from 1) of a position in a text.
 int LineAt(QStringView text, qsizetype position) {
   return int(text.left(position).count(u'\n')) + 1;
+}
+
+template <class Window>
+QStringList WordsOf(std::span<const TWindowWord<Window>> table) {
+  QStringList words;
+  for (const TWindowWord<Window>& row : table) words << QLatin1String(row.word);
+  return words;
+}
+
+// The words a description's actions may use beyond the interpreter's: those
+// of the window built from it. Any other window hands its words on to the
+// main window.
+QStringList WindowWords(const QString& description) {
+  const QString file = description.toLower();
+  if (file == u"struct_find.txt") return WordsOf(TFrmFind::Words());
+  if (file == kPrintExDescription) return WordsOf(TfrmPrint::Words());
+  if (file == u"struct_print.txt") return WordsOf(TfrmPreviewForm::Words());
+  if (file == u"struct_viewpic.txt") return WordsOf(TfrmViewPic::Words());
+  return WordsOf(TfrmMain::Words());
 }
 
 bool IsTextFile(const QString& name) {
@@ -107,6 +131,7 @@ class Checker {
 
   void checkDescription(const QString& file) {
     const IniDocument description(DecodeTextFile(read(file)));
+    windowWords_ = WindowWords(file);
     QHash<QString, int> described;  // folded section name -> its line
     for (const IniSection& section : description.sections()) {
       const QString folded = section.name.toCaseFolded();
@@ -196,6 +221,32 @@ class Checker {
       const QString keyText = line.value.section(u'*', 0, 0);
       if (KeyTextCombination(keyText).key() == Qt::Key_unknown)
         error(file, line.lineNumber, QStringLiteral("%1: клавиша «%2» не распознана").arg(line.key, keyText));
+      checkAction(file, line, line.value.section(u'*', 1));
+    } else if (key == u"action" || key == u"glob_action") {
+      // A menu's actions go item by item.
+      for (const QString& action : type == u"pop_menu" ? line.value.split(u';') : QStringList{line.value})
+        checkAction(file, line, action);
+    }
+  }
+
+  // Every command word of an action is the interpreter's or the window's;
+  // "insert" stands for what the control fills in when it runs.
+  void checkAction(const QString& file, const IniLine& line, const QString& action) {
+    static const QStringList interpreter = InterpreterCommandWords();
+    const TSkCommand parsed(action);
+    for (const RCommand& command : parsed.commands()) {
+      const QString& word = command.Word;
+      if (word.isEmpty() || word == u"insert" || interpreter.contains(word) || windowWords_.contains(word)) continue;
+      QString message = QStringLiteral("%1: неизвестная команда «%2»").arg(line.key, word);
+      QString nearest;
+      int best = 3;
+      for (const QString& known : interpreter + windowWords_)
+        if (const int d = Distance(word, known); d < best) {
+          best = d;
+          nearest = known;
+        }
+      if (!nearest.isEmpty()) message += QStringLiteral(" (может быть, «%1»?)").arg(nearest);
+      error(file, line.lineNumber, message);
     }
   }
 
@@ -302,6 +353,7 @@ class Checker {
   }
 
   QStringList files_;
+  QStringList windowWords_;  // of the description being checked
   TCatalogue catalogue_;
   QSet<QByteArray> checkedPages_;
   QSet<QByteArray> checkedLists_;
