@@ -76,6 +76,14 @@ QStringList WindowWords(const QString& description) {
   return WordsOf(TfrmMain::Words());
 }
 
+// The controls the code of the window built from a description looks up.
+QStringList OwnControls(const QString& description) {
+  const QString file = description.toLower();
+  if (file == u"struct_main.txt") return TfrmMain::OwnControls();
+  if (file == u"struct_find.txt") return TFrmFind::OwnControls();
+  return {};
+}
+
 bool IsTextFile(const QString& name) {
   static const QStringList kText = QStringLiteral(".txt .htm .html .css .qss .xml .grid .cap").split(u' ');
   return kText.contains(FileExtension(name).toLower());
@@ -132,6 +140,9 @@ class Checker {
   void checkDescription(const QString& file) {
     const IniDocument description(DecodeTextFile(read(file)));
     windowWords_ = WindowWords(file);
+    for (const QString& control : OwnControls(file))
+      if (!description.sectionExists(control))
+        error(file, 1, QStringLiteral("нет объекта [%1]: его ищет само окно").arg(control));
     QHash<QString, int> described;  // folded section name -> its line
     for (const IniSection& section : description.sections()) {
       const QString folded = section.name.toCaseFolded();

@@ -19,6 +19,11 @@
 namespace tobrina {
 
 namespace {
+// The controls the window's own code looks up by name.
+const QString kResultLabel = QStringLiteral("lb_rez_find");
+const QString kProgress = QStringLiteral("progress");
+const QString kSearchBox = QStringLiteral("cb_find");
+const QString kResultList = QStringLiteral("list_rez");
 const QString kNothingFound = QStringLiteral("Поиск не дал результата");
 }
 
@@ -29,10 +34,10 @@ TFrmFind::TFrmFind(TfrmMain* main) : TSkForm(main), main_(main) {
                                       [this](const RHelpAction& r) { FindWindowAction(r); });
 
   TSkStract& s = *interpreter_;
-  resultLabel = s.GetLabel(QStringLiteral("lb_rez_find"));
-  progress = s.GetProgressBar(QStringLiteral("progress"));
-  searchBox = s.GetComboBox(QStringLiteral("cb_find"));
-  resultList = s.GetListBox(QStringLiteral("list_rez"));
+  resultLabel = s.GetLabel(kResultLabel);
+  progress = s.GetProgressBar(kProgress);
+  searchBox = s.GetComboBox(kSearchBox);
+  resultList = s.GetListBox(kResultList);
   if (searchBox) {
     // Typing or picking an earlier search runs nothing; Enter starts it.
     disconnect(searchBox, &TSkComboBox::changed, interpreter_.get(), nullptr);
@@ -65,6 +70,8 @@ void TFrmFind::showEvent(QShowEvent* event) {
     if (QLineEdit* edit = searchBox->lineEdit()) edit->selectAll();
   }
 }
+
+QStringList TFrmFind::OwnControls() { return {kResultLabel, kProgress, kSearchBox, kResultList}; }
 
 std::span<const TWindowWord<TFrmFind>> TFrmFind::Words() {
   static const TWindowWord<TFrmFind> kWords[] = {

@@ -33,6 +33,8 @@ class TFrmFind final : public TSkForm {
   void FindWindowAction(const RHelpAction& record);
   // The words the window's own code answers, one row each.
   static std::span<const TWindowWord<TFrmFind>> Words();
+  // The controls the window's own code looks up by name (see TfrmMain).
+  static QStringList OwnControls();
   void StartSearch();
   void SearchPage();
   void SearchCaptions();

@@ -26,6 +26,16 @@
 namespace tobrina {
 
 namespace {
+// The controls the window's own code looks up by name.
+const QString kBackButton = QStringLiteral("but_prev");
+const QString kForwardButton = QStringLiteral("but_next");
+const QString kPrintMenu = QStringLiteral("menu_print");
+const QString kPrintToggle = QStringLiteral("ch_print");
+const QString kFavouriteMenu = QStringLiteral("menu_favorite");
+const QString kFastFind = QStringLiteral("ed_fast_find");
+const QString kPageView = QStringLiteral("html");
+const QString kTitle = QStringLiteral("title");
+
 // The place of reading changes with every entry opened, and each write
 // replaces the store file and waits on the disk: it is written at most this
 // often, and at the close. A reader killed outright loses at most this much.
@@ -68,12 +78,12 @@ TfrmMain::TfrmMain(QWidget* parent) : TSkForm(parent) {
     history_->Navigating = false;
   };
   TSkStract& s = *interpreter_;
-  history_->backButton = s.GetSpeedButton(QStringLiteral("but_prev"));
-  history_->forwardButton = s.GetSpeedButton(QStringLiteral("but_next"));
+  history_->backButton = s.GetSpeedButton(kBackButton);
+  history_->forwardButton = s.GetSpeedButton(kForwardButton);
 
-  menuPrint = s.GetPopMenu(QStringLiteral("menu_print"));
-  printToggle = s.GetSpeedButton(QStringLiteral("ch_print"));
-  menuFavorite = s.GetPopMenu(QStringLiteral("menu_favorite"));
+  menuPrint = s.GetPopMenu(kPrintMenu);
+  printToggle = s.GetSpeedButton(kPrintToggle);
+  menuFavorite = s.GetPopMenu(kFavouriteMenu);
   if (printToggle) {
     // The toggle keeps the print list instead of running an action.
     disconnect(printToggle, &QToolButton::clicked, interpreter_.get(), nullptr);
@@ -84,10 +94,10 @@ TfrmMain::TfrmMain(QWidget* parent) : TSkForm(parent) {
   // Favourites change through tree and menu commands too.
   connect(interpreter_.get(), &TSkStract::favouritesChanged, this, [this] { UpdateButtons(); });
   if (menuFavorite) connect(menuFavorite, &QMenu::aboutToShow, this, [this] { MarkCurrentFavourite(); });
-  fastFind = s.GetEditBox(QStringLiteral("ed_fast_find"));
+  fastFind = s.GetEditBox(kFastFind);
   if (fastFind) fastFind->actOnEveryKey = true;
-  html = s.GetHtml(QStringLiteral("html"));
-  title = s.GetLabel(QStringLiteral("title"));
+  html = s.GetHtml(kPageView);
+  title = s.GetLabel(kTitle);
   contentsTree = s.FindQuiet<TSkTree>(QStringLiteral("tree_toc"), Kind::Tree);
   if (html) {
     // A link to an entry's page opens that entry, as the contents would.
@@ -146,6 +156,10 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return TSkForm::eventFilter(watched, event);
+}
+
+QStringList TfrmMain::OwnControls() {
+  return {kBackButton, kForwardButton, kPrintMenu, kPrintToggle, kFavouriteMenu, kFastFind, kPageView, kTitle};
 }
 
 std::span<const TWindowWord<TfrmMain>> TfrmMain::Words() {

@@ -44,6 +44,9 @@ class TfrmMain final : public TSkForm {
   void MainWindowAction(const RHelpAction& record);
   // The words the window's own code answers, one row each.
   static std::span<const TWindowWord<TfrmMain>> Words();
+  // The controls the window's own code looks up by name: a description
+  // without one of them is reported.
+  static QStringList OwnControls();
   void LoadCatalogue();
   void BuildContentsPage();
   void ShowContents();

@@ -11,13 +11,17 @@ struct Files {
       "[keys]\ntype=hot_key\nfind=Ctrl+F*find_all\n"
       "[pnl]\ntype=panel\nalign=top\n"
       "[title]\ntype=label\nmaster=pnl\nfont=*15*#202020*b\n"
-      "[tree_toc]\ntype=tree\nload=lists\\toc.txt\n");
+      "[tree_toc]\ntype=tree\nload=lists\\toc.txt\n"
+      "[but_prev]\ntype=sp_button\n[but_next]\ntype=sp_button\n[menu_print]\ntype=pop_menu\n"
+      "[ch_print]\ntype=sp_button\n[menu_favorite]\ntype=pop_menu\n[ed_fast_find]\ntype=edit_box\n"
+      "[html]\ntype=html\n");
   QString toc = QStringLiteral("Раздел\n\tПервая;zetka*0*0\n");
   QString topic = QStringLiteral(
       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<section zetka_name=\"Раздел\">\n"
       "<entry><zetka_name>Первая</zetka_name><zetka html=\"pages\\a.html\" file=\"cards\\a.jpg\" count=\"1\"/></entry>\n"
       "</section>\n</root>\n");
   QString page = QStringLiteral("<html><body>\n<a href=\"b.html\">b</a>\n<img src=\"../pics/p.png\">\n</body></html>\n");
+  std::vector<std::pair<QString, QByteArray>> more;  // further files, as bytes
 };
 
 QString CheckFiles(const Files& files) {
@@ -29,6 +33,7 @@ QString CheckFiles(const Files& files) {
   temp.write("pages/b.html", "<html></html>");
   temp.write("pics/p.png", "png");
   temp.write("cards/a#1.jpg", "jpg");
+  for (const auto& [name, bytes] : files.more) temp.write(name, bytes);
   return QString::fromUtf8(FormatProblems(CheckCollection(temp.path()), false));
 }
 
@@ -48,8 +53,8 @@ TEST(CollectionCheck, EachFaultIsReportedAtItsFileAndLine) {
   const Case cases[] = {
       {"misspelt type word", replace(&Files::main, "type=panel", "type=pnael"),
        "struct_main.txt:8: error: неизвестный тип объекта «pnael» (может быть, «panel»?)"},
-      {"duplicate section", replace(&Files::main, "[title]", "[pnl]"),
-       "struct_main.txt:10: error: раздел [pnl] уже описан в строке 7"},
+      {"duplicate section", replace(&Files::main, "[tree_toc]", "[pnl]"),
+       "struct_main.txt:14: error: раздел [pnl] уже описан в строке 7"},
       {"master naming nothing", replace(&Files::main, "master=pnl", "master=pnl_top"),
        "struct_main.txt:12: error: master=pnl_top: такого раздела нет"},
       {"colour of five digits", replace(&Files::main, "#F4F1EA", "#1B2A4"),
@@ -62,6 +67,8 @@ TEST(CollectionCheck, EachFaultIsReportedAtItsFileAndLine) {
        "struct_main.txt:10: error: action: неизвестная команда «html_go_tpo» (может быть, «html_go_top»?)"},
       {"misspelt word of the window", replace(&Files::main, "*find_all", "*find_al"),
        "struct_main.txt:6: error: find: неизвестная команда «find_al» (может быть, «find_all»?)"},
+      {"control the window needs", replace(&Files::main, "[ch_print]", "[ch_prnt]"),
+       "struct_main.txt:1: error: нет объекта [ch_print]: его ищет само окно"},
       {"skin file missing", replace(&Files::main, "color=#F4F1EA", "skin=skin\\main.qss"),
        "struct_main.txt:3: error: skin: нет файла skin\\main.qss"},
       {"malformed catalogue", replace(&Files::topic, "</section>", "</sectoin>"),
@@ -93,13 +100,12 @@ TEST(CollectionCheck, EachFaultIsReportedAtItsFileAndLine) {
 }
 
 TEST(CollectionCheck, TextInNeitherEncodingIsAWarningAndNoCollectionAnError) {
-  const TempFolder temp;
-  temp.write("struct_main.txt", "[frmMain]\ntype=form\n");
-  temp.write("topic.xml", "<root/>");
-  temp.write("lists/toc.txt", QByteArray("one\ntwo\x98\n"));
-  EXPECT_EQ(QString::fromUtf8(FormatProblems(CheckCollection(temp.path()), false)),
-            "lists\\toc.txt:2: warning: текст ни в UTF-8, ни в windows-1251: сохраните файл в UTF-8\n"
+  Files files;
+  files.more = {{"lists/notes.txt", QByteArray("one\ntwo\x98\n")}};
+  EXPECT_EQ(CheckFiles(files),
+            "lists\\notes.txt:2: warning: текст ни в UTF-8, ни в windows-1251: сохраните файл в UTF-8\n"
             "Ошибок: 0, предупреждений: 1.\n");
+  const TempFolder temp;
   const auto none = CheckCollection(temp.file("missing"));
   ASSERT_EQ(none.size(), 1u);
   EXPECT_EQ(none[0].severity, CollectionProblem::Severity::Error);
