@@ -120,6 +120,16 @@ void SetControl(TSkStract& stract, const QString& step) {
 
 // "check_link*VIEW*TARGET": the link clicked in the html view, as a reader
 // clicks it.
+// Presses a control as a user would: a button is clicked, so a speed
+// button toggles and its own action runs; any other control runs its action.
+void ClickControl(TSkStract& stract, const QString& name) {
+  QObject* control = stract.GetControl(name);  // a miss is reported
+  if (auto* button = qobject_cast<QAbstractButton*>(control))
+    button->click();
+  else if (control)
+    stract.ControlClick(control);
+}
+
 void ClickLink(TSkStract& stract, const QString& step) {
   const QString view = step.section(u'*', 1, 1);
   const QString target = step.section(u'*', 2);
@@ -191,11 +201,20 @@ struct OpenedWindows {
   QJsonObject picture;
 };
 
-void WatchModalWindows(ScriptedUi& ui, OpenedWindows& opened) {
-  ui.onModal = [&opened](QWidget* shown) {
+// With a folder for screenshots, a window an action opened is saved there
+// too, while it is open ("struct_main-picture.png").
+void WatchModalWindows(ScriptedUi& ui, OpenedWindows& opened, const QString& screenshots, const QString& file) {
+  const auto save = [screenshots, file](QWidget* window, const char* what) {
+    if (screenshots.isEmpty()) return;
+    QDir().mkpath(screenshots);
+    window->grab().save(QDir(screenshots).filePath(QFileInfo(file).completeBaseName() + u'-' +
+                                                    QLatin1String(what) + QStringLiteral(".png")));
+  };
+  ui.onModal = [&opened, save](QWidget* shown) {
     if (auto* picture = qobject_cast<TfrmViewPic*>(shown)) {
       picture->show();
       QCoreApplication::processEvents();
+      save(picture, "picture");
       opened.picture = QJsonObject{{QStringLiteral("class"), ClassName(shown)},
                                    {QStringLiteral("caption"), picture->windowTitle()},
                                    {QStringLiteral("state"), picture->isMaximized() ? QStringLiteral("maximized")
@@ -208,6 +227,7 @@ void WatchModalWindows(ScriptedUi& ui, OpenedWindows& opened) {
       // Shown (off screen) so that the pages are laid out at the window's size.
       preview->show();
       QCoreApplication::processEvents();
+      save(preview, "preview");
       opened.preview = preview->CheckState();
       preview->hide();
       opened.preview[QStringLiteral("class")] = ClassName(shown);
@@ -219,6 +239,8 @@ void RunSteps(TSkStract& stract, const CheckOptions& options) {
   for (const QString& action : options.actions) {
     if (action.startsWith(u'='))
       SetControl(stract, action.mid(1));
+    else if (action.startsWith(u'!'))
+      ClickControl(stract, action.mid(1));
     else if (action.startsWith(u"check_link*"))
       ClickLink(stract, action);
     else
@@ -387,7 +409,7 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
   // "print" goes to the default queue, every page.
   ui.printAnswers.assign(std::size_t(options.actions.size()), PrintPages{});
   OpenedWindows opened;
-  WatchModalWindows(ui, opened);
+  WatchModalWindows(ui, opened, options.screenshots, file);
   form.show();
   QCoreApplication::processEvents();
   const std::size_t loadMessages = ui.messages.size();
@@ -433,6 +455,8 @@ bool ParseCheckArguments(const QStringList& arguments, CheckOptions& options) {
       options.actions << arguments[++i];
     } else if (a == u"--set" && i + 1 < arguments.size() && arguments[i + 1].contains(u'=')) {
       options.actions << u'=' + arguments[++i];
+    } else if (a == u"--click" && i + 1 < arguments.size()) {
+      options.actions << u'!' + arguments[++i];
     } else if (a == u"--screenshots" && i + 1 < arguments.size()) {
       options.screenshots = QFileInfo(arguments[++i]).absoluteFilePath();
     } else if (a == u"--wait" && i + 1 < arguments.size() && arguments[i + 1].toInt() >= 0) {
@@ -447,7 +471,7 @@ bool ParseCheckArguments(const QStringList& arguments, CheckOptions& options) {
       options.folder = a;
     } else {
       std::fprintf(stderr,
-                   "usage: tobrina --check [--window NAME] [--run ACTION | --set NAME=VALUE]... [--screenshots FOLDER] "
+                   "usage: tobrina --check [--window NAME] [--run ACTION | --set NAME=VALUE | --click NAME]... [--screenshots FOLDER] "
                    "[--store FILE] [--wait MS] [COLLECTION]\n");
       return false;
     }

@@ -470,6 +470,24 @@ TEST(CheckMode, TakesAPackOfAnyNameAndRefusesWhatIsNoCollection) {
   EXPECT_FALSE(error) << QJsonDocument(search["messages"].toArray()).toJson().toStdString();
   EXPECT_TRUE(search["entry"].toString().startsWith("zetka*")) << search["entry"].toString().toStdString();
 
+  // --click presses a button as a user would; a window the actions opened
+  // is saved beside the window's own screenshot.
+  CheckOptions click;
+  ASSERT_TRUE(ParseCheckArguments({"--check", "--window", "main", "--run", "zetka*0*1", "--click", "ch_print",
+                                   "--run", "check_link*html*../pics/s1_e2_1.jpg", "--screenshots",
+                                   temp.file("shots"), pack},
+                                  click));
+  const QJsonObject clicked =
+      QJsonDocument::fromJson(CheckReport(click, &error)).object()["windows"].toArray()[0].toObject();
+  EXPECT_FALSE(error) << QJsonDocument(clicked["messages"].toArray()).toJson().toStdString();
+  const QJsonArray objects = clicked["objects"].toArray();
+  const auto toggle = std::find_if(objects.begin(), objects.end(),
+                                   [](const QJsonValue& o) { return o.toObject()["name"].toString() == "ch_print"; });
+  ASSERT_NE(toggle, objects.end());
+  EXPECT_TRUE(toggle->toObject()["down"].toBool());
+  EXPECT_TRUE(QFileInfo(temp.file("shots/struct_main.png")).isFile());
+  EXPECT_FALSE(QImage(temp.file("shots/struct_main-picture.png")).isNull());
+
   QDir(temp.path()).mkpath("empty");
   for (const QString& path : {temp.file("missing"), temp.file("empty")}) {
     CheckOptions refused;
