@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
+#include <limits>
 
 #include "app/cli.h"
 #include "app/uFind.h"
@@ -36,8 +37,10 @@ namespace {
 
 using Severity = CollectionProblem::Severity;
 
-// Edits turning a into b; enough for the hint of a misspelt word.
+// Edits turning a into b; enough for the hint of a misspelt word. Words
+// far longer than any known one get no hint.
 int Distance(const QString& a, const QString& b) {
+  if (a.size() > 64 || b.size() > 64) return std::numeric_limits<int>::max();
   std::vector<int> row(std::size_t(b.size()) + 1);
   for (std::size_t j = 0; j < row.size(); ++j) row[j] = int(j);
   for (qsizetype i = 1; i <= a.size(); ++i) {
@@ -52,10 +55,22 @@ int Distance(const QString& a, const QString& b) {
   return row.back();
 }
 
-// The line (from 1) of a position in a text.
-int LineAt(QStringView text, qsizetype position) {
-  return int(text.left(position).count(u'\n')) + 1;
-}
+// The lines of positions met in order, counted once through the text.
+class LineCounter {
+ public:
+  explicit LineCounter(QStringView text) : text_(text) {}
+  int at(qsizetype position) {
+    if (position < counted_) return 0;
+    line_ += int(text_.sliced(counted_, position - counted_).count(u'\n'));
+    counted_ = position;
+    return line_;
+  }
+
+ private:
+  QStringView text_;
+  qsizetype counted_ = 0;
+  int line_ = 1;
+};
 
 template <class Window>
 QStringList WordsOf(std::span<const TWindowWord<Window>> table) {
@@ -352,6 +367,7 @@ class Checker {
     static const QRegularExpression reference(
         QStringLiteral(R"re(\b(?:href|src)\s*=\s*(?:"([^"]*)"|'([^']*)'))re"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    LineCounter lines(html);
     for (auto it = reference.globalMatch(html); it.hasNext();) {
       const QRegularExpressionMatch m = it.next();
       const QString target = QUrl::fromPercentEncoding((m.captured(1) + m.captured(2)).trimmed().toUtf8());
@@ -359,7 +375,7 @@ class Checker {
         continue;
       const CollectionName beside = CollectionName::FromLink(target, name.folder());
       if (beside.isEmpty() || PackFileExists(beside) || PackFileExists(CollectionName::FromLink(target))) continue;
-      error(page, LineAt(html, m.capturedStart()), QStringLiteral("ссылка «%1» ведёт в никуда").arg(target));
+      error(page, lines.at(m.capturedStart()), QStringLiteral("ссылка «%1» ведёт в никуда").arg(target));
     }
   }
 
