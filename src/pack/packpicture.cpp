@@ -111,9 +111,7 @@ void TPackPicture::Draw(QPainter& painter, const QRectF& target) const {
     atLeast = QSize(qCeil(onDevice.width()), qCeil(onDevice.height()));
   }
   const QImage image = Image(atLeast);
-  if (image.isNull()) return;
-  const QPixmap pixmap = QPixmap::fromImage(image);
-  painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
+  if (!image.isNull()) painter.drawImage(target, image, QRectF(image.rect()));
 }
 
 const QPixmap& TPackPicture::StandIn() {
