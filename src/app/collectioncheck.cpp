@@ -79,24 +79,34 @@ QStringList WordsOf(std::span<const TWindowWord<Window>> table) {
   return words;
 }
 
-// The words a description's actions may use beyond the interpreter's: those
-// of the window built from it. Any other window hands its words on to the
-// main window.
-QStringList WindowWords(const QString& description) {
+// What a description's window adds to the interpreter: the words its own
+// code answers and the controls it looks up by name. A description of no
+// window of its own hands its words on to the main window.
+struct WindowOfDescription {
+  QStringList words;
+  QStringList controls;
+};
+
+WindowOfDescription WindowOf(const QString& description) {
   const QString file = description.toLower();
-  if (file == u"struct_find.txt") return WordsOf(TFrmFind::Words());
-  if (file == kPrintExDescription) return WordsOf(TfrmPrint::Words());
-  if (file == u"struct_print.txt") return WordsOf(TfrmPreviewForm::Words());
-  if (file == u"struct_viewpic.txt") return WordsOf(TfrmViewPic::Words());
-  return WordsOf(TfrmMain::Words());
+  if (file == u"struct_main.txt") return {WordsOf(TfrmMain::Words()), TfrmMain::OwnControls()};
+  if (file == u"struct_find.txt") return {WordsOf(TFrmFind::Words()), TFrmFind::OwnControls()};
+  if (file == kPrintExDescription) return {WordsOf(TfrmPrint::Words()), {}};
+  if (file == u"struct_print.txt") return {WordsOf(TfrmPreviewForm::Words()), {}};
+  if (file == u"struct_viewpic.txt") return {WordsOf(TfrmViewPic::Words()), {}};
+  return {WordsOf(TfrmMain::Words()), {}};
 }
 
-// The controls the code of the window built from a description looks up.
-QStringList OwnControls(const QString& description) {
-  const QString file = description.toLower();
-  if (file == u"struct_main.txt") return TfrmMain::OwnControls();
-  if (file == u"struct_find.txt") return TFrmFind::OwnControls();
-  return {};
+// " (может быть, «panel»?)" for the known word nearest to a misspelt one.
+QString NearestHint(const QString& word, const QStringList& known) {
+  QString nearest;
+  int best = 3;
+  for (const QString& candidate : known)
+    if (const int d = Distance(word, candidate); d < best) {
+      best = d;
+      nearest = candidate;
+    }
+  return nearest.isEmpty() ? QString() : QStringLiteral(" (может быть, «%1»?)").arg(nearest);
 }
 
 bool IsTextFile(const QString& name) {
@@ -125,10 +135,14 @@ class Checker {
   }
   void error(const QString& file, int line, const QString& message) { report(file, line, Severity::Error, message); }
 
+  // Each file read once: a description or page is checked both for its
+  // text and for its encoding.
   QByteArray read(const QString& file) {
+    const QByteArray key = CollectionName(file).packKey();
+    if (const auto it = read_.constFind(key); it != read_.cend()) return *it;
     QByteArray bytes;
     LoadPackFile(bytes, file);
-    return bytes;
+    return *read_.insert(key, std::move(bytes));
   }
 
   // The pack's entries and the loose files, each name once.
@@ -154,8 +168,9 @@ class Checker {
 
   void checkDescription(const QString& file) {
     const IniDocument description(DecodeTextFile(read(file)));
-    windowWords_ = WindowWords(file);
-    for (const QString& control : OwnControls(file))
+    const WindowOfDescription window = WindowOf(file);
+    windowWords_ = window.words;
+    for (const QString& control : window.controls)
       if (!description.sectionExists(control))
         error(file, 1, QStringLiteral("нет объекта [%1]: его ищет само окно").arg(control));
     QHash<QString, int> described;  // folded section name -> its line
@@ -185,18 +200,7 @@ class Checker {
   }
 
   static QString UnknownType(const QString& word) {
-    QString nearest;
-    int best = 3;
-    for (const QString& candidate : KnownTypes()) {
-      const int d = Distance(word.toLower(), candidate);
-      if (d < best) {
-        best = d;
-        nearest = candidate;
-      }
-    }
-    QString message = QStringLiteral("неизвестный тип объекта «%1»").arg(word);
-    if (!nearest.isEmpty()) message += QStringLiteral(" (может быть, «%1»?)").arg(nearest);
-    return message;
+    return QStringLiteral("неизвестный тип объекта «%1»").arg(word) + NearestHint(word.toLower(), KnownTypes());
   }
 
   static QStringList KnownTypes() {
@@ -263,16 +267,8 @@ class Checker {
     for (const RCommand& command : parsed.commands()) {
       const QString& word = command.Word;
       if (word.isEmpty() || word == u"insert" || interpreter.contains(word) || windowWords_.contains(word)) continue;
-      QString message = QStringLiteral("%1: неизвестная команда «%2»").arg(line.key, word);
-      QString nearest;
-      int best = 3;
-      for (const QString& known : interpreter + windowWords_)
-        if (const int d = Distance(word, known); d < best) {
-          best = d;
-          nearest = known;
-        }
-      if (!nearest.isEmpty()) message += QStringLiteral(" (может быть, «%1»?)").arg(nearest);
-      error(file, line.lineNumber, message);
+      error(file, line.lineNumber,
+            QStringLiteral("%1: неизвестная команда «%2»").arg(line.key, word) + NearestHint(word, interpreter + windowWords_));
     }
   }
 
@@ -384,6 +380,7 @@ class Checker {
   TCatalogue catalogue_;
   QSet<QByteArray> checkedPages_;
   QSet<QByteArray> checkedLists_;
+  QHash<QByteArray, QByteArray> read_;  // by pack key
 };
 
 }  // namespace
