@@ -44,25 +44,6 @@ constexpr int kTimeoutMs = 30 * 60 * 1000;
 
 QString EntryPattern(int entry) { return QStringLiteral("cards\\e%1.jpg").arg(entry, 4, 10, QLatin1Char('0')); }
 
-QImage DrawCard(int index) {
-  QImage image(1024, 768, QImage::Format_RGB32);
-  image.fill(QColor(250, 248, 240));
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient shade(0, 0, 1024, 768);
-  shade.setColorAt(0, QColor(255, 255, 255));
-  shade.setColorAt(1, QColor::fromHsv((index * 37) % 360, 60, 220));
-  p.fillRect(40, 40, 944, 688, shade);
-  p.setPen(QPen(Qt::black, 6));
-  for (int k = 0; k < 12; ++k)
-    p.drawEllipse(QPoint(512 + (k * 37 + index * 11) % 300 - 150, 384 + (k * 53) % 200 - 100), 60 + k * 9, 40 + k * 7);
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(64);
-  p.setFont(font);
-  p.drawText(QRect(0, 620, 1024, 100), Qt::AlignCenter, QStringLiteral("Карточка %1").arg(index + 1));
-  return image;
-}
-
 // The pack of kMostCards cards and the sample's print templates; made once.
 const QString& CardFolder() {
   static const QString folder = [] {
@@ -76,7 +57,7 @@ const QString& CardFolder() {
         return QString();
     }
     std::vector<QByteArray> jpegs;
-    for (int i = 0; i < kDistinctCards; ++i) jpegs.push_back(EncodeJpeg(DrawCard(i), 90).value_or(QByteArray()));
+    for (int i = 0; i < kDistinctCards; ++i) jpegs.push_back(EncodeJpeg(bench::DrawCard(i), 90).value_or(QByteArray()));
     for (int card = 0; card < kMostCards; ++card) {
       const QString name = PictureName(EntryPattern(card / kPicturesPerEntry), card % kPicturesPerEntry + 1);
       if (!writer.add(name.toLower().toLatin1(), jpegs[std::size_t(card % kDistinctCards)], false)) return QString();

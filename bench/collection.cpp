@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <random>
 
 #include "pack/packwriter.h"
@@ -203,6 +204,25 @@ SyntheticCollection WriteSyntheticCollection(const QString& folder, int entries,
   if (!root.mkpath(QStringLiteral(".")) || !QFile::rename(staged, pack))
     return fail(QStringLiteral("cannot move the pack into ") + result.folder);
   return result;
+}
+
+QImage DrawCard(int index) {
+  QImage image(1024, 768, QImage::Format_RGB32);
+  image.fill(QColor(250, 248, 240));
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient shade(0, 0, 1024, 768);
+  shade.setColorAt(0, QColor(255, 255, 255));
+  shade.setColorAt(1, QColor::fromHsv((index * 37) % 360, 60, 220));
+  p.fillRect(40, 40, 944, 688, shade);
+  p.setPen(QPen(Qt::black, 6));
+  for (int k = 0; k < 12; ++k)
+    p.drawEllipse(QPoint(512 + (k * 37 + index * 11) % 300 - 150, 384 + (k * 53) % 200 - 100), 60 + k * 9, 40 + k * 7);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(64);
+  p.setFont(font);
+  p.drawText(QRect(0, 620, 1024, 100), Qt::AlignCenter, QStringLiteral("Карточка %1").arg(index + 1));
+  return image;
 }
 
 }  // namespace tobrina::bench

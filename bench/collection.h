@@ -3,6 +3,7 @@
 // templates, pages and a shared picture, packed into interface.dat the way
 // authors pack theirs. The same seed gives the same bytes.
 
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 #include <vector>
@@ -28,6 +29,11 @@ inline bool HasPlantedWord(int entryIndex) { return entryIndex % kPlantedEvery =
 
 // The benchmarks' scratch folder, removed at exit.
 QTemporaryDir& Scratch();
+
+// A card as the collection draws them, 1024 x 768: a figure in strokes and
+// fills on light paper, shaded and numbered, so that its JPEG is neither
+// trivial nor noise; index varies the tint and the figure.
+QImage DrawCard(int index);
 
 enum class LooseFiles { Keep, Remove };
 

@@ -5,7 +5,6 @@
 // libjpeg-turbo decode of the same bytes already in memory.
 
 #include <QDir>
-#include <QPainter>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
@@ -27,24 +26,6 @@ constexpr int kCards = 100;
 
 QString CardName(int i) { return QStringLiteral("cards\\c%1#1.jpg").arg(i, 3, 10, QLatin1Char('0')); }
 
-// A card as the collection draws them: a figure in strokes and fills on
-// light paper, with some shading, so the JPEG is neither trivial nor noise.
-QImage Card(int i) {
-  QImage image(1024, 768, QImage::Format_RGB32);
-  image.fill(QColor(250, 248, 240));
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient shade(0, 0, 1024, 768);
-  shade.setColorAt(0, QColor(255, 255, 255));
-  shade.setColorAt(1, QColor(200, 200 - i % 50, 180));
-  p.fillRect(40, 40, 944, 688, shade);
-  p.setPen(QPen(Qt::black, 6));
-  for (int k = 0; k < 12; ++k) p.drawEllipse(QPoint(512 + (k * 37 + i * 11) % 300 - 150, 384 + (k * 53) % 200 - 100), 60 + k * 9, 40 + k * 7);
-  p.setFont(QFont(QStringLiteral("DejaVu Sans"), 48));
-  p.drawText(QRect(0, 620, 1024, 100), Qt::AlignCenter, QStringLiteral("Карточка %1").arg(i));
-  return image;
-}
-
 struct Fixture {
   std::vector<QByteArray> jpegs;
   QString document;
@@ -54,7 +35,7 @@ struct Fixture {
     PackWriter writer(QDir(folder).filePath(QString::fromLatin1(kPackFileName)));
     QString cells;
     for (int i = 0; i < kCards; ++i) {
-      jpegs.push_back(*EncodeJpeg(Card(i), 90));
+      jpegs.push_back(*EncodeJpeg(DrawCard(i), 90));
       if (!writer.add(CardName(i).toLower().toLatin1(), jpegs.back(), false)) std::abort();
       cells += QStringLiteral("<p><img id=\"%1\" width=\"280\" height=\"210\"></p>").arg(CardName(i));
     }
