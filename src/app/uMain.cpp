@@ -266,7 +266,7 @@ void TfrmMain::OpenEntry(int s, int e) {
   }
   EnterEntry(s, e, [this, entry] {
     // The catalogue names pages from the collection's folder, not beside the page shown.
-    if (html) html->LoadFile(CollectionName(TCatalogue::EntryPage(entry)).path());
+    if (html) html->LoadFile(CollectionName(TCatalogue::EntryPage(entry)));
   });
 }
 

@@ -185,6 +185,18 @@ void TSkHtml::LoadFile(const QString& fileName) {
     ShowPlainMessage(QStringLiteral("Не найден файл: ") + fileName.left(fileName.indexOf(u'#')));
     return;
   }
+  enterPage(file);
+}
+
+void TSkHtml::LoadFile(const CollectionName& file) {
+  if (file.isEmpty() || !PackFileExists(file)) {
+    ShowPlainMessage(QStringLiteral("Не найден файл: ") + file.relative());
+    return;
+  }
+  enterPage(file);
+}
+
+void TSkHtml::enterPage(const CollectionName& file) {
   const QString& anchor = file.anchor();
   // Loading the current entry's page again refreshes the entry instead of adding one.
   const bool reload = anchor.isEmpty() && historyIndex_ >= 0 && historyIndex_ < historyCount() &&

@@ -46,6 +46,8 @@ class TSkHtml : public QTextBrowser, public SkControl {
 
   // Loading. LoadFile takes "page.html#anchor" and enters the history.
   void LoadFile(const QString& fileName);
+  // Exactly that page, not looked for beside the page shown.
+  void LoadFile(const CollectionName& file);
   void LoadLines(const QStringList& lines);   // base: the executable's folder; to the top
   void LoadText(const QString& html);          // keeps the position when the last load was LoadText too
   void LoadBytes(const QByteArray& bytes);     // decoded by byte order mark or the page's charset
@@ -185,6 +187,7 @@ class TSkHtml : public QTextBrowser, public SkControl {
   void showFile(const CollectionName& file);
   void showHtml(const QString& html);
   CollectionName resolvePage(const QString& name) const;
+  void enterPage(const CollectionName& file);  // found: shown and entered in the history
   bool showing(const CollectionName& file) const;
   void storePosition();
   void addHistory();
