@@ -153,18 +153,18 @@ struct CheckedWindow {
 
 CheckedWindow BuildWindow(const QString& file, QJsonArray& handedOver) {
   CheckedWindow built;
-  if (file == u"struct_main.txt") {
+  if (file == kMainDescription) {
     ClosePack();  // the main window opens the pack itself, as at start-up
     auto main = std::make_unique<TfrmMain>();
     built.mainWindow = main.get();
     built.interpreter = main->interpreter();
     built.window = std::move(main);
-  } else if (file == u"struct_find.txt") {
+  } else if (file == kFindDescription) {
     ClosePack();
     built.owner = std::make_unique<TfrmMain>();
     built.mainWindow = built.owner.get();
     built.interpreter = built.owner->findWindow()->interpreter();
-  } else if (file == u"struct_print.txt") {
+  } else if (file == kPreviewDescription) {
     // The preview of the contents page, recorded for the default printer
     // or, without one, for an A4 sheet at 300 dpi.
     ClosePack();
@@ -174,7 +174,7 @@ CheckedWindow BuildWindow(const QString& file, QJsonArray& handedOver) {
     built.preview = made.get();
     built.interpreter = built.preview->interpreter();
     built.window = std::move(made);
-  } else if (file == u"struct_print_ex.txt" && PackFileExists(file)) {
+  } else if (file == kPrintExDescription && PackFileExists(file)) {
     ClosePack();
     built.owner = std::make_unique<TfrmMain>();
     built.mainWindow = built.owner.get();

@@ -88,12 +88,12 @@ struct WindowOfDescription {
 };
 
 WindowOfDescription WindowOf(const QString& description) {
-  const QString file = description.toLower();
-  if (file == u"struct_main.txt") return {WordsOf(TfrmMain::Words()), TfrmMain::OwnControls()};
-  if (file == u"struct_find.txt") return {WordsOf(TFrmFind::Words()), TFrmFind::OwnControls()};
-  if (file == kPrintExDescription) return {WordsOf(TfrmPrint::Words()), {}};
-  if (file == u"struct_print.txt") return {WordsOf(TfrmPreviewForm::Words()), {}};
-  if (file == u"struct_viewpic.txt") return {WordsOf(TfrmViewPic::Words()), {}};
+  const auto is = [&description](const QString& file) { return description.compare(file, Qt::CaseInsensitive) == 0; };
+  if (is(kMainDescription)) return {WordsOf(TfrmMain::Words()), TfrmMain::OwnControls()};
+  if (is(kFindDescription)) return {WordsOf(TFrmFind::Words()), TFrmFind::OwnControls()};
+  if (is(kPrintExDescription)) return {WordsOf(TfrmPrint::Words()), {}};
+  if (is(kPreviewDescription)) return {WordsOf(TfrmPreviewForm::Words()), {}};
+  if (is(kViewPicDescription)) return {WordsOf(TfrmViewPic::Words()), {}};
   return {WordsOf(TfrmMain::Words()), {}};
 }
 

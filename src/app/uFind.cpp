@@ -30,7 +30,7 @@ const QString kNothingFound = QStringLiteral("Поиск не дал резул�
 TFrmFind::TFrmFind(TfrmMain* main) : TSkForm(main), main_(main) {
   setObjectName(QStringLiteral("frmFind"));
   setWindowTitle(QStringLiteral("Поиск"));
-  interpreter_ = TSkStract::ForWindow(this, QStringLiteral("struct_find.txt"),
+  interpreter_ = TSkStract::ForWindow(this, kFindDescription,
                                       [this](const RHelpAction& r) { FindWindowAction(r); });
 
   TSkStract& s = *interpreter_;

@@ -14,6 +14,9 @@
 
 namespace tobrina {
 
+// The search window's description.
+inline const QString kFindDescription = QStringLiteral("struct_find.txt");
+
 class TfrmMain;
 class TSkStract;
 class TSkLabel;

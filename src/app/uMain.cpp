@@ -65,7 +65,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TSkForm(parent) {
   ContentsPosition = 0;
   EntryShown = false;
 
-  interpreter_ = TSkStract::ForWindow(this, QStringLiteral("struct_main.txt"),
+  interpreter_ = TSkStract::ForWindow(this, kMainDescription,
                                       [this](const RHelpAction& r) { MainWindowAction(r); });
 
   findWindow_ = std::make_unique<TFrmFind>(this);

@@ -18,6 +18,9 @@
 
 namespace tobrina {
 
+// The main window's description.
+inline const QString kMainDescription = QStringLiteral("struct_main.txt");
+
 class TSkStract;
 class TSkPopMenu;
 class TSkSpeedButton;

@@ -32,7 +32,6 @@
 namespace tobrina {
 namespace {
 
-const QString kDescription = QStringLiteral("struct_print.txt");
 
 // "All pages" of the print dialog.
 constexpr int kHighestPage = 9999;
@@ -117,7 +116,7 @@ TfrmPreviewForm::TfrmPreviewForm(QWidget* owner, TSkHtml& view, const TPrinterMe
   if (metrics) recorder_->UseMetrics(*metrics);
 
   interpreter_ = TSkStract::ForWindow(
-      this, kDescription, [this](const RHelpAction& r) { PreviewAction(r); }, nullptr, false);
+      this, kPreviewDescription, [this](const RHelpAction& r) { PreviewAction(r); }, nullptr, false);
 
   scrollBox_ = interpreter_->GetScrollBox(QStringLiteral("ScrollBox"));
   QWidget* host = scrollBox_ ? scrollBox_->area() : static_cast<QWidget*>(this);

@@ -17,6 +17,9 @@
 
 namespace tobrina {
 
+// The print preview's description.
+inline const QString kPreviewDescription = QStringLiteral("struct_print.txt");
+
 class TSkStract;
 class TSkSpeedButton;
 class TSkComboBox;

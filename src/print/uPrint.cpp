@@ -28,7 +28,6 @@
 namespace tobrina {
 
 namespace {
-const QString kDescription = QStringLiteral("struct_print_ex.txt");
 const QString kNothingChosen = QStringLiteral("Выберите документы для печати");
 const QString kNoPrinter = QStringLiteral("Принтер не найден.");
 
@@ -189,7 +188,7 @@ TfrmPrint::TfrmPrint(QWidget* owner, const std::vector<pugi::xml_node>& entries,
   setObjectName(QStringLiteral("frmPrint"));
   setWindowTitle(QStringLiteral("Печать"));
   interpreter_ = TSkStract::ForWindow(
-      this, kDescription, [this](const RHelpAction& r) { PrintWindowAction(r); },
+      this, kPrintExDescription, [this](const RHelpAction& r) { PrintWindowAction(r); },
       [this](QWidget* parent, const QString& name, const QStringList& lines, const QString& type) {
         CreateCustomControl(parent, name, lines, type);
       },

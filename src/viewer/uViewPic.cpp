@@ -23,7 +23,6 @@
 namespace tobrina {
 namespace {
 
-const QString kDescription = QStringLiteral("struct_viewpic.txt");
 
 // The page a picture link is read against; none is the reader's folder.
 QString BaseOf(const QString& baseDocument) { return baseDocument.isEmpty() ? ExeFolder() : baseDocument; }
@@ -44,9 +43,9 @@ QString CaptionFileName(const QString& picture) {
 TfrmViewPic::TfrmViewPic(QWidget* owner) : TSkForm(owner) {
   setObjectName(QStringLiteral("frmViewPic"));
   setWindowTitle(QStringLiteral("Увеличенное изображение"));
-  if (PackFileExists(kDescription)) {
+  if (PackFileExists(kViewPicDescription)) {
     interpreter_ = TSkStract::ForWindow(
-        this, kDescription, [this](const RHelpAction& r) { ViewPicAction(r); }, nullptr, false);
+        this, kViewPicDescription, [this](const RHelpAction& r) { ViewPicAction(r); }, nullptr, false);
     view_ = interpreter_->GetHtml(QStringLiteral("html"));
     // A frameless skin shows the caption in its own strip, when it has one.
     captionLabel_ = interpreter_->FindQuiet<TSkLabel>(QStringLiteral("lbl_caption"), Kind::Label);

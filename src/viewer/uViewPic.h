@@ -19,6 +19,9 @@
 
 namespace tobrina {
 
+// The picture window's description.
+inline const QString kViewPicDescription = QStringLiteral("struct_viewpic.txt");
+
 class TSkLabel;
 class TSkStract;
 struct RHelpAction;
