@@ -173,7 +173,8 @@ std::span<const TWindowWord<TfrmMain>> TfrmMain::Words() {
          }
        }},
       {"zetka", "открывает статью: zetka*раздел*статья",
-       [](TfrmMain& m, const RCommand& c) { m.OpenEntry(ParseInt(ActionArgument(c, 0)), ParseInt(ActionArgument(c, 1))); }},
+       [](TfrmMain& m, const RCommand& c) { m.OpenEntry(ParseInt(ActionArgument(c, 0)), ParseInt(ActionArgument(c, 1))); },
+       "раздел*статья"},
       {"go_main", "показывает страницу оглавления", [](TfrmMain& m, const RCommand&) { m.ShowContents(); }},
       {"go_resume", "возвращает к месту, где чтение прервалось", [](TfrmMain& m, const RCommand&) { m.ResumeReading(); }},
       {"add_favorite", "добавляет открытую статью в избранное",
@@ -187,14 +188,16 @@ std::span<const TWindowWord<TfrmMain>> TfrmMain::Words() {
          // The whole value, however many "*" it holds.
          m.interpreter_->DeleteFavorite(c.ArgText);
          m.UpdateButtons();
-       }},
+       },
+       "…"},
       {"go_next", "открывает следующую статью", [](TfrmMain& m, const RCommand&) { m.GoNextEntry(); }},
       {"go_prev", "открывает предыдущую статью", [](TfrmMain& m, const RCommand&) { m.GoPrevEntry(); }},
       {"show_print_list", "открывает статью из списка печати по номеру: show_print_list*N",
        [](TfrmMain& m, const RCommand& c) {
          const int n = ParseInt(ActionArgument(c, 0));
          if (n >= 0 && n < int(m.PrintList.size())) m.OpenEntryNode(m.PrintList[std::size_t(n)]);
-       }},
+       },
+       "номер"},
       {"go_history_prev", "шаг назад по истории чтения", [](TfrmMain& m, const RCommand&) { m.history_->HistoryBack(); }},
       {"go_history_next", "шаг вперёд по истории чтения",
        [](TfrmMain& m, const RCommand&) { m.history_->HistoryForward(); }},
@@ -205,7 +208,7 @@ std::span<const TWindowWord<TfrmMain>> TfrmMain::Words() {
        }},
       {"print", "открывает окно печати карточек", [](TfrmMain& m, const RCommand&) { m.OpenPrintWindow(); }},
       // A page's link to a film.
-      {"swf", "показывает фильм в отдельном окне: swf*файл", [](TfrmMain& m, const RCommand& c) { ShowFilmWindow(c.ArgText, &m); }},
+      {"swf", "показывает фильм в отдельном окне: swf*файл", [](TfrmMain& m, const RCommand& c) { ShowFilmWindow(c.ArgText, &m); }, "…"},
   };
   return kWords;
 }

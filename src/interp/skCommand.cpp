@@ -52,4 +52,17 @@ QString FillPlaceholder(const QString& actionTemplate, const QString& value, boo
   return actionTemplate + (actionTemplate.endsWith(u'*') ? QString() : QStringLiteral("*")) + value;
 }
 
+std::optional<ArgumentCount> CountArguments(const char* args) {
+  if (!args) return std::nullopt;
+  const QString text = QString::fromUtf8(args);
+  if (text.contains(u'…')) return std::nullopt;
+  ArgumentCount count;
+  if (text.isEmpty()) return count;
+  for (const QString& field : text.split(u'*')) {
+    ++count.most;
+    if (!field.startsWith(u'[')) ++count.least;
+  }
+  return count;
+}
+
 }  // namespace tobrina

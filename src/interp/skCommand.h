@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -49,14 +50,40 @@ QString ActionArgument(const RCommand& command, int n);
 // without "insert" gets "*" (unless it ends with one) and the value added.
 QString FillPlaceholder(const QString& actionTemplate, const QString& value, bool append);
 
+// A command word for authors: its arguments, fields between "*" with the
+// optional ones in brackets ("html*[номер]") or "…" for a free text, and
+// what it does in one line.
+struct CommandInfo {
+  const char* word;
+  const char* args;
+  const char* about;
+};
+
+// How many arguments the word's arguments text asks for; none for a free
+// text or one not written down.
+struct ArgumentCount {
+  int least = 0;
+  int most = 0;
+};
+std::optional<ArgumentCount> CountArguments(const char* args);
+
 // A word that a window's own code answers (its callback), one row of the
-// window's table: the word, what it does in a line for authors, the handler.
+// window's table: the word, what it does in a line for authors, the
+// handler, and its arguments as CommandInfo writes them.
 template <class Window>
 struct TWindowWord {
   const char* word;
   const char* about;
   void (*run)(Window& window, const RCommand& command);
+  const char* args = "";
 };
+
+template <class Window>
+std::vector<CommandInfo> CommandsOf(std::span<const TWindowWord<Window>> words) {
+  std::vector<CommandInfo> rows;
+  for (const TWindowWord<Window>& row : words) rows.push_back({row.word, row.args, row.about});
+  return rows;
+}
 
 // Runs the command through the row of its word; false when the table has none.
 template <class Window>

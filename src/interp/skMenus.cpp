@@ -17,28 +17,7 @@ void TSkStract::BuildMenu(TSkPopMenu* menu, const QString& name) {
                      QStringLiteral("\r\n") + QStringLiteral("Caption, Action и можно Key"));
     return;
   }
-  for (const IniLine& line : section->lines) {
-    if (!line.hasKey) continue;
-    const QString key = line.key.toLower();
-    const QString value = description_->readString(name, key);
-    if (key == u"glob_action") menu->globalAction = value;
-    else if (key == u"check") menu->checkedIndex = ParseInt(value);
-    else if (key == u"menu_system") window_->systemMenu = ParseBool(value, false) ? menu : window_->defaultSystemMenu();
-    else if (key == u"length") menu->lengthLimit = ParseInt(value);
-    else if (key == u"favorite") {
-      if (ParseBool(value, false)) favouriteMenus += (favouriteMenus.isEmpty() ? QString() : QStringLiteral(";")) + name;
-    } else if (key == u"history_back") {
-      menu->historyTarget = value;
-      menu->historyBack = true;
-    } else if (key == u"history_prev") {
-      menu->historyTarget = value;
-      menu->historyPrev = true;
-    }
-    if (key == u"history_full") {
-      menu->historyTarget = value;
-      menu->historyFull = true;
-    }
-  }
+  ApplyMenuKeys(menu, name);
   auto group = [&](const char16_t* captionKey, const char16_t* actionKey, const char16_t* keyKey) {
     QString captions = description_->readString(name, captionKey);
     QString actions = description_->readString(name, actionKey);

@@ -16,6 +16,7 @@
 #include "controls/skSimple.h"
 #include "controls/skTreeView.h"
 #include "html/skHTML.h"
+#include "interp/skKeys.h"
 #include "interp/skPropertyKeys.h"
 #include "interp/skUseStract.h"
 #include "pack/gPack.h"
@@ -48,7 +49,7 @@ QString StarField(const QString& text, int n) {
   return n >= 1 && n <= pieces.size() ? pieces[n - 1] : QString();
 }
 
-QCursor CursorFromText(const QString& text) {
+int CursorNumber(const QString& text) {
   static const std::pair<const char*, int> kNames[] = {
       {"crdefault", 0},     {"crnone", -1},     {"crarrow", -2},     {"crcross", -3},      {"cribeam", -4},
       {"crsize", -22},      {"crsizenesw", -6}, {"crsizens", -7},    {"crsizenwse", -8},   {"crsizewe", -9},
@@ -56,14 +57,14 @@ QCursor CursorFromText(const QString& text) {
       {"crvsplit", -15},    {"crmultidrag", -16}, {"crsqlwait", -17}, {"crno", -18},       {"crappstart", -19},
       {"crhelp", -20},      {"crhandpoint", -21}, {"crsizeall", -22},
   };
-  int number = 0;
-  bool named = false;
+  std::optional<int> named;
   for (const auto& [name, value] : kNames)
-    if (text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
-      number = value;
-      named = true;
-    }
-  if (!named) number = ParseInt(text);
+    if (text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) named = value;
+  return named ? *named : ParseInt(text);
+}
+
+QCursor CursorFromText(const QString& text) {
+  const int number = CursorNumber(text);
   if (number >= kCursorZoom && number <= kCursorHandClosed) return NamedCursor(number);
   switch (number) {
     case -1: return QCursor(Qt::BlankCursor);
@@ -87,14 +88,19 @@ QCursor CursorFromText(const QString& text) {
   }
 }
 
-void ApplyAnchor(QWidget* control, const QString& margins) {
-  if (margins.isEmpty() || !control) return;
-  QString rest = margins;
-  std::optional<int> field[4];  // left, top, right, bottom
+std::array<std::optional<int>, 4> ParseMargins(const QString& text) {
+  QString rest = text;
+  std::array<std::optional<int>, 4> field;
   for (auto& f : field) {
     const QString piece = SplitToken(rest, QStringLiteral(" "));
     if (piece != u"*") f = ParseInt(piece);
   }
+  return field;
+}
+
+void ApplyAnchor(QWidget* control, const QString& margins) {
+  if (margins.isEmpty() || !control) return;
+  const auto field = ParseMargins(margins);
   const auto& [left, top, right, bottom] = field;
   const QWidget* parent = control->parentWidget();
   const QSize client = parent ? ContainerClientRect(parent).size() : QSize();
@@ -195,24 +201,9 @@ struct PropertyContext {
   void setAction() const {
     if (auto* sk = AsSkControl(object)) sk->action = value;
   }
-  bool is(const char16_t* name) const { return key == name; }
 };
 
 namespace {
-
-using TypeHandler = void (*)(const PropertyContext&);
-
-// Keys shared by many types: "anchor", "action", "hint", "caption", "font".
-bool CommonControlKey(const PropertyContext& c, bool caption = true, bool font = true) {
-  if (c.is(u"anchor")) c.anchor(c.widget);
-  else if (c.is(u"action")) c.setAction();
-  else if (c.is(u"hint")) c.widget->setToolTip(c.value);
-  else if (caption && c.is(u"caption")) {
-    if (auto* b = qobject_cast<QAbstractButton*>(c.widget)) b->setText(c.value);
-  } else if (font && c.is(u"font")) c.applyFont();
-  else return false;
-  return true;
-}
 
 // Hint colours are the application's; no window's skin may beat them.
 QColor& HintColour(bool background) {
@@ -236,423 +227,623 @@ void SetHintColour(bool background, const QColor& color) {
     if (qobject_cast<TSkForm*>(w)) ApplyHintRules(w);
 }
 
-void FormKey(const PropertyContext& c) {
-  TSkForm& w = *c.stract.window();
-  if (c.is(u"caption")) w.setWindowTitle(c.value);
-  else if (c.is(u"title")) QGuiApplication::setApplicationDisplayName(c.value);
-  else if (c.is(u"but_help")) {
-    w.setHelpButton(true);
-    w.helpAction = c.value;
-  } else if (c.is(u"save_pos")) c.stract.savePosition = c.boolean(false);
-  else if (c.is(u"min_width")) w.setMinimumWidth(c.integer());
-  else if (c.is(u"min_height")) w.setMinimumHeight(c.integer());
-  else if (c.is(u"dialog")) w.setDialog(c.boolean(false));
-  else if (c.is(u"splash")) c.stract.ShowSplash(c.value);
-  else if (c.is(u"top")) {
-    SetControlTop(&w, c.integer());
-    w.topGiven = true;
-    w.NoteDescribedPlace();
-  } else if (c.is(u"left")) {
-    SetControlLeft(&w, c.integer());
-    w.leftGiven = true;
-    w.NoteDescribedPlace();
-  }
-  else if (c.is(u"width")) SetControlWidth(&w, c.integer());
-  else if (c.is(u"height")) SetControlHeight(&w, c.integer());
-  else if (c.is(u"visible")) w.visibleFlag = c.boolean(true);
-  else if (c.is(u"action")) w.loadAction = c.value;
-  else if (c.is(u"reg_dat")) c.stract.registryPath = c.value;
-  else if (c.is(u"size")) w.setSizeable(c.boolean(true));
-  else if (c.is(u"moving")) w.movableByBody = c.boolean(false);
-  else if (c.is(u"esc_close")) w.escCloses = c.boolean(false);
-  else if (c.is(u"splash_close_auto")) c.stract.splashClosesItself = c.boolean(true);
-  else if (c.is(u"hint_color") || c.is(u"hint_font_color")) SetHintColour(c.is(u"hint_color"), c.color());
-  else if (c.is(u"message_font")) c.font(w.messageFont);
-  else if (c.is(u"help_id")) c.stract.HelpTopic = c.value;
-  else if (c.is(u"effect")) w.effect = c.value;
-  else if (c.is(u"but_max")) {
-    w.shownWhenMaximised += StarField(c.value, 1) + u';';
-    w.shownWhenNormal += StarField(c.value, 2) + u';';
-  } else if (c.is(u"hide_caption")) {
-    w.hideCaption = c.boolean(true);
-    w.setWindowFlag(Qt::FramelessWindowHint, w.hideCaption);
-  } else if (c.is(u"ico")) {
-    const QString path = FindDiskFile(ExeRelativePath(c.value));
-    if (!path.isEmpty()) QApplication::setWindowIcon(QIcon(path));
-  } else if (c.is(u"skin")) {
-    const QString file = StarField(c.value, 1);
-    c.stract.skinName = file;
-    if (c.stract.skin.Register(ExeRelativePath(file))) {
-      ApplySkinFile(&w, ExeRelativePath(file));
-      ApplyHintRules(&w);
-    }
-    const QString theme = StarField(c.value, 2);
-    if (!theme.isEmpty()) SetThemeObject(&w, theme);
-  }
+using F = ValueForm;
+using C = const PropertyContext&;
+
+template <class T>
+T& As(C c) {
+  return *static_cast<T*>(c.object);
 }
+
+// Rows several types share.
+constexpr KeyRow kAnchor{"anchor", F::Margins, "привязка к краям контейнера: отступы слева, сверху, справа, снизу",
+                         [](C c) { c.anchor(c.widget); }};
+constexpr KeyRow kAction{"action", F::Action, "действие при нажатии", [](C c) { c.setAction(); }};
+constexpr KeyRow kValueAction{"action", F::ValueAction, "действие при выборе", [](C c) { c.setAction(); }};
+constexpr KeyRow kHint{"hint", F::Text, "всплывающая подсказка", [](C c) { c.widget->setToolTip(c.value); }};
+constexpr KeyRow kButtonCaption{"caption", F::Text, "надпись", [](C c) {
+                                  if (auto* b = qobject_cast<QAbstractButton*>(c.widget)) b->setText(c.value);
+                                }};
+constexpr KeyRow kFont{"font", F::Font, "шрифт надписи", [](C c) { c.applyFont(); }};
+constexpr KeyRow kTheme{"skin", F::Theme, "тема скина", [](C c) { c.skinTheme(); }};
+constexpr KeyRow kThemeAndFile{"skin", F::ThemeAndFile, "тема скина и, через *, свой файл скина",
+                               [](C c) { c.skinFileLink(); }};
+constexpr KeyRow kTransparent{"transparent", F::Switch, "прозрачный фон", [](C c) {
+                                if (auto* b = qobject_cast<TSkButton*>(c.object)) b->setTransparent(c.boolean(true));
+                                else if (auto* s = qobject_cast<TSkSpeedButton*>(c.object)) s->setTransparent(c.boolean(true));
+                              }};
+constexpr KeyRow kMinWidth{"min_width", F::Number, "наименьшая ширина",
+                           [](C c) { c.constraint(&SizeConstraints::minWidth); }};
+constexpr KeyRow kMaxWidth{"max_width", F::Number, "наибольшая ширина",
+                           [](C c) { c.constraint(&SizeConstraints::maxWidth); }};
+constexpr KeyRow kMinHeight{"min_height", F::Number, "наименьшая высота",
+                            [](C c) { c.constraint(&SizeConstraints::minHeight); }};
+constexpr KeyRow kMaxHeight{"max_height", F::Number, "наибольшая высота",
+                            [](C c) { c.constraint(&SizeConstraints::maxHeight); }};
+constexpr KeyRow kCheck{"check", F::Switch, "отмечен", [](C c) {
+                          if (auto* b = qobject_cast<QAbstractButton*>(c.widget)) b->setChecked(c.boolean(false));
+                        }};
+constexpr KeyRow kBorder{"bordur", F::Switch, "рамка вокруг дерева", [](C c) {
+                           if (auto* t = qobject_cast<TSkTree*>(c.object)) t->setBorder(c.boolean(true));
+                           else if (auto* x = qobject_cast<TSkTreeEx*>(c.object)) x->setBorder(c.boolean(true));
+                         }};
+
+const KeyRow kCommonKeys[] = {
+    {"type", F::Text, "тип объекта: слово из списка типов", nullptr},
+    {"master", F::Object, "контейнер, в котором лежит объект; без него — само окно", nullptr},
+    {"hint", F::Text, "имя объекта для экранного диктора; у многих и всплывающая подсказка", nullptr},
+    {"top", F::Number, "отступ сверху, в точках", [](C c) { SetControlTop(c.widget, c.integer()); }},
+    {"left", F::Number, "отступ слева, в точках", [](C c) { SetControlLeft(c.widget, c.integer()); }},
+    {"width", F::Size, "ширина; у панелей и в процентах", [](C c) {
+       if (auto* p = qobject_cast<PanelBase*>(c.widget)) c.percentOrPixels(p->widthPercent, true);
+       else SetControlWidth(c.widget, c.integer());
+     }},
+    {"height", F::Size, "высота; у панелей и в процентах", [](C c) {
+       if (auto* p = qobject_cast<PanelBase*>(c.widget)) c.percentOrPixels(p->heightPercent, false);
+       else SetControlHeight(c.widget, c.integer());
+     }},
+    {"enabled", F::Switch, "доступен ли для нажатия", [](C c) { c.widget->setEnabled(c.boolean(true)); }},
+    {"cursor", F::Cursor, "курсор над объектом", [](C c) { c.widget->setCursor(CursorFromText(c.value)); }},
+    {"visible", F::Switch, "виден ли", [](C c) {
+       if (c.widget != c.stract.window()) c.widget->setVisible(c.boolean(true));
+     }},
+    {"align", F::Align, "прижат к краю контейнера или занимает всё оставшееся место", [](C c) {
+       const Align align = ControlAlign(c.value);
+       // An aligned control whose description gives no position of its own
+       // stacks after the ones described before it, in file order.
+       const bool vertical = align == Align::Top || align == Align::Bottom;
+       const bool horizontal = align == Align::Left || align == Align::Right;
+       QWidget* w = c.widget;
+       if ((vertical && !c.stract.description()->valueExists(c.section, u"top")) ||
+           (horizontal && !c.stract.description()->valueExists(c.section, u"left"))) {
+         constexpr int kFar = 1 << 20;
+         QRect r = w->geometry();
+         if (align == Align::Top) r.moveTop(kFar);
+         if (align == Align::Bottom) r.moveTop(-kFar);
+         if (align == Align::Left) r.moveLeft(kFar);
+         if (align == Align::Right) r.moveLeft(-kFar);
+         w->setGeometry(r);
+       }
+       SetControlAlign(w, align);
+     }},
+};
+
+const KeyRow kFormKeys[] = {
+    {"caption", F::Text, "заголовок окна", [](C c) { c.stract.window()->setWindowTitle(c.value); }},
+    {"title", F::Text, "имя программы для рабочего стола", [](C c) { QGuiApplication::setApplicationDisplayName(c.value); }},
+    {"color", F::Colour, "цвет фона окна", nullptr},
+    {"but_help", F::Action, "кнопка справки в заголовке и её действие", [](C c) {
+       c.stract.window()->setHelpButton(true);
+       c.stract.window()->helpAction = c.value;
+     }},
+    {"save_pos", F::Switch, "запоминать место и размер окна", [](C c) { c.stract.savePosition = c.boolean(false); }},
+    {"min_width", F::Number, "наименьшая ширина окна", [](C c) { c.stract.window()->setMinimumWidth(c.integer()); }},
+    {"min_height", F::Number, "наименьшая высота окна", [](C c) { c.stract.window()->setMinimumHeight(c.integer()); }},
+    {"dialog", F::Switch, "окно-диалог", [](C c) { c.stract.window()->setDialog(c.boolean(false)); }},
+    {"splash", F::Pair, "заставка при загрузке: картинка*шаг полосы", [](C c) { c.stract.ShowSplash(c.value); }},
+    {"top", F::Number, "место окна сверху", [](C c) {
+       TSkForm& w = *c.stract.window();
+       SetControlTop(&w, c.integer());
+       w.topGiven = true;
+       w.NoteDescribedPlace();
+     }},
+    {"left", F::Number, "место окна слева", [](C c) {
+       TSkForm& w = *c.stract.window();
+       SetControlLeft(&w, c.integer());
+       w.leftGiven = true;
+       w.NoteDescribedPlace();
+     }},
+    {"width", F::Number, "ширина окна", [](C c) { SetControlWidth(c.stract.window(), c.integer()); }},
+    {"height", F::Number, "высота окна", [](C c) { SetControlHeight(c.stract.window(), c.integer()); }},
+    {"visible", F::Switch, "показывать ли окно", [](C c) { c.stract.window()->visibleFlag = c.boolean(true); }},
+    {"action", F::Action, "действие, когда окно построено", [](C c) { c.stract.window()->loadAction = c.value; }},
+    {"reg_dat", F::Text, "раздел хранилища пользователя для этого окна", [](C c) { c.stract.registryPath = c.value; }},
+    {"size", F::Switch, "можно ли менять размер окна", [](C c) { c.stract.window()->setSizeable(c.boolean(true)); }},
+    {"moving", F::Switch, "окно перетаскивается за любое место", [](C c) { c.stract.window()->movableByBody = c.boolean(false); }},
+    {"esc_close", F::Switch, "Esc закрывает окно", [](C c) { c.stract.window()->escCloses = c.boolean(false); }},
+    {"splash_close_auto", F::Switch, "заставка закрывается сама", [](C c) { c.stract.splashClosesItself = c.boolean(true); }},
+    {"hint_color", F::Colour, "цвет фона подсказок", [](C c) { SetHintColour(true, c.color()); }},
+    {"hint_font_color", F::Colour, "цвет текста подсказок", [](C c) { SetHintColour(false, c.color()); }},
+    {"message_font", F::Font, "шрифт сообщений окна", [](C c) { c.font(c.stract.window()->messageFont); }},
+    {"help_id", F::Text, "раздел справки окна", [](C c) { c.stract.HelpTopic = c.value; }},
+    {"effect", F::Text, "эффект появления окна", [](C c) { c.stract.window()->effect = c.value; }},
+    {"but_max", F::Pair, "кнопки, видимые в развёрнутом окне*в обычном (имена через ;)", [](C c) {
+       TSkForm& w = *c.stract.window();
+       w.shownWhenMaximised += StarField(c.value, 1) + u';';
+       w.shownWhenNormal += StarField(c.value, 2) + u';';
+     }},
+    {"hide_caption", F::Switch, "окно без системного заголовка", [](C c) {
+       TSkForm& w = *c.stract.window();
+       w.hideCaption = c.boolean(true);
+       w.setWindowFlag(Qt::FramelessWindowHint, w.hideCaption);
+     }},
+    {"ico", F::File, "значок программы", [](C c) {
+       const QString path = FindDiskFile(ExeRelativePath(c.value));
+       if (!path.isEmpty()) QApplication::setWindowIcon(QIcon(path));
+     }},
+    {"skin", F::SkinAndTheme, "файл скина окна и, через *, тема самого окна", [](C c) {
+       TSkForm& w = *c.stract.window();
+       const QString file = StarField(c.value, 1);
+       c.stract.skinName = file;
+       if (c.stract.skin.Register(ExeRelativePath(file))) {
+         ApplySkinFile(&w, ExeRelativePath(file));
+         ApplyHintRules(&w);
+       }
+       const QString theme = StarField(c.value, 2);
+       if (!theme.isEmpty()) SetThemeObject(&w, theme);
+     }},
+};
+
+const KeyRow kPopMenuKeys[] = {
+    {"caption", F::Texts, "надписи пунктов, через ;", nullptr},
+    {"action", F::MenuActions, "действия пунктов, через ;", nullptr},
+    {"key", F::Texts, "клавиши пунктов, через ;", nullptr},
+    {"last_caption", F::Texts, "надписи пунктов в конце меню, через ;", nullptr},
+    {"last_action", F::MenuActions, "их действия, через ;", nullptr},
+    {"last_key", F::Texts, "их клавиши, через ;", nullptr},
+    {"glob_action", F::ValueAction, "действие пункта без своего",
+     [](C c) { As<TSkPopMenu>(c).globalAction = c.value; }},
+    {"check", F::Number, "номер отмеченного пункта", [](C c) { As<TSkPopMenu>(c).checkedIndex = c.integer(); }},
+    {"menu_system", F::Switch, "меню служит системным меню окна", [](C c) {
+       c.stract.window()->systemMenu = c.boolean(false) ? &As<TSkPopMenu>(c) : c.stract.window()->defaultSystemMenu();
+     }},
+    {"length", F::Number, "наибольшая длина надписи пункта", [](C c) { As<TSkPopMenu>(c).lengthLimit = c.integer(); }},
+    {"favorite", F::Switch, "меню показывает избранное", [](C c) {
+       if (c.boolean(false))
+         c.stract.favouriteMenus += (c.stract.favouriteMenus.isEmpty() ? QString() : QStringLiteral(";")) + c.section;
+     }},
+    {"history_back", F::Object, "меню истории «назад» для HTML-окна", [](C c) {
+       As<TSkPopMenu>(c).historyTarget = c.value;
+       As<TSkPopMenu>(c).historyBack = true;
+     }, Kind::Html},
+    {"history_prev", F::Object, "меню истории «вперёд» для HTML-окна", [](C c) {
+       As<TSkPopMenu>(c).historyTarget = c.value;
+       As<TSkPopMenu>(c).historyPrev = true;
+     }, Kind::Html},
+    {"history_full", F::Object, "меню всей истории HTML-окна", [](C c) {
+       As<TSkPopMenu>(c).historyTarget = c.value;
+       As<TSkPopMenu>(c).historyFull = true;
+     }, Kind::Html},
+};
 
 }  // namespace
 
-void ButtonKey(const PropertyContext& c) {
-  auto* b = static_cast<TSkButton*>(c.object);
-  if (CommonControlKey(c)) return;
-  if (c.is(u"text_align")) {
-    b->textAlign = TextAlignment(c.value);
-    const char* align = b->textAlign & Qt::AlignLeft ? "left" : b->textAlign & Qt::AlignRight ? "right" : "center";
-    SetOwnRule(b, QStringLiteral("text-align"), QLatin1String(align));
-  } else if (c.is(u"transparent")) b->setTransparent(c.boolean(true));
-  else if (c.is(u"word_wrap")) b->setWordWrap(c.boolean(false));
-  else if (c.is(u"skin")) c.skinFileLink();
+std::span<const KeyRow> CommonKeys() { return kCommonKeys; }
+std::span<const KeyRow> FormKeys() { return kFormKeys; }
+std::span<const KeyRow> PopMenuKeys() { return kPopMenuKeys; }
+
+std::span<const KeyRow> ButtonKeys() {
+  static const KeyRow rows[] = {
+      kAnchor, kAction, kHint, kButtonCaption, kFont,
+      {"text_align", F::TextAlign, "выравнивание надписи", [](C c) {
+         auto& b = As<TSkButton>(c);
+         b.textAlign = TextAlignment(c.value);
+         const char* align = b.textAlign & Qt::AlignLeft ? "left" : b.textAlign & Qt::AlignRight ? "right" : "center";
+         SetOwnRule(&b, QStringLiteral("text-align"), QLatin1String(align));
+       }},
+      kTransparent,
+      {"word_wrap", F::Switch, "перенос надписи по словам", [](C c) { As<TSkButton>(c).setWordWrap(c.boolean(false)); }},
+      kThemeAndFile,
+  };
+  return rows;
 }
 
-void SpeedButtonKey(const PropertyContext& c) {
-  auto* b = static_cast<TSkSpeedButton*>(c.object);
-  if (CommonControlKey(c)) return;
-  if (c.is(u"skin")) c.skinTheme();
-  else if (c.is(u"transparent")) b->setTransparent(c.boolean(true));
-  else if (c.is(u"hint_down") || c.is(u"hint_up")) {
-    (c.is(u"hint_down") ? b->hintDown : b->hintUp) = c.value;
-    b->UpdateStateHint();
-  } else if (c.is(u"group")) b->setGroup(c.integer());
-  else if (c.is(u"but_next_tree")) {
-    if (TSkTree* tree = c.stract.GetTree(c.value)) tree->buttonNext = b;
-  } else if (c.is(u"but_prev_tree")) {
-    if (TSkTree* tree = c.stract.GetTree(c.value)) tree->buttonPrev = b;
-  } else if (c.is(u"down")) b->setDown(c.boolean(false));
-  else if (c.is(u"menu")) b->setDropMenu(c.stract.GetPopMenu(c.value));
+std::span<const KeyRow> SpeedButtonKeys() {
+  static const KeyRow rows[] = {
+      kAnchor, kAction, kHint, kButtonCaption, kFont, kTheme, kTransparent,
+      {"hint_down", F::Text, "подсказка нажатой кнопки", [](C c) {
+         As<TSkSpeedButton>(c).hintDown = c.value;
+         As<TSkSpeedButton>(c).UpdateStateHint();
+       }},
+      {"hint_up", F::Text, "подсказка отжатой кнопки", [](C c) {
+         As<TSkSpeedButton>(c).hintUp = c.value;
+         As<TSkSpeedButton>(c).UpdateStateHint();
+       }},
+      {"group", F::Number, "группа: из кнопок одной группы нажата одна", [](C c) { As<TSkSpeedButton>(c).setGroup(c.integer()); }},
+      {"but_next_tree", F::Object, "кнопка «дальше» этого дерева", [](C c) {
+         if (TSkTree* tree = c.stract.GetTree(c.value)) tree->buttonNext = &As<TSkSpeedButton>(c);
+       }, Kind::Tree},
+      {"but_prev_tree", F::Object, "кнопка «назад» этого дерева", [](C c) {
+         if (TSkTree* tree = c.stract.GetTree(c.value)) tree->buttonPrev = &As<TSkSpeedButton>(c);
+       }, Kind::Tree},
+      {"down", F::Switch, "нажата", [](C c) { As<TSkSpeedButton>(c).setDown(c.boolean(false)); }},
+      {"menu", F::Object, "меню, которое кнопка раскрывает", [](C c) {
+         As<TSkSpeedButton>(c).setDropMenu(c.stract.GetPopMenu(c.value));
+       }, Kind::PopMenu},
+  };
+  return rows;
 }
 
-void TrackBarKey(const PropertyContext& c) {
-  if (c.is(u"skin")) c.skinTheme();
-  else CommonControlKey(c, false, false);
+std::span<const KeyRow> TrackBarKeys() {
+  static const KeyRow rows[] = {kTheme, kAnchor, kAction, kHint};
+  return rows;
 }
 
-void LabelKey(const PropertyContext& c) {
-  auto* l = static_cast<TSkLabel*>(c.object);
-  if (c.is(u"caption")) l->SetWideCaption(c.value);
-  else if (CommonControlKey(c, false)) return;
-  else if (c.is(u"url")) l->setLinkLook(c.boolean(false));
-  else if (c.is(u"text_align")) l->setAlignment(TextAlignment(c.value) | Qt::AlignVCenter);
-  else if (c.is(u"skin")) c.skinTheme();
-  else if (c.is(u"cut_length")) l->setShorten(c.boolean(false));
-  else if (c.is(u"html_title")) {
-    if (TSkHtml* html = c.stract.GetHtml(c.value)) html->titleLabel = l;
-  } else if (c.is(u"word_wrap")) {
-    l->setWordWrap(c.boolean(false));
-    l->fitToCaption();
-  } else if (c.is(u"auto_size")) l->setAutoSize(c.boolean(false));
+std::span<const KeyRow> LabelKeys() {
+  static const KeyRow rows[] = {
+      {"caption", F::Text, "текст", [](C c) { As<TSkLabel>(c).SetWideCaption(c.value); }},
+      kAnchor, kAction, kHint, kFont,
+      {"url", F::Switch, "выглядит как ссылка", [](C c) { As<TSkLabel>(c).setLinkLook(c.boolean(false)); }},
+      {"text_align", F::TextAlign, "выравнивание текста",
+       [](C c) { As<TSkLabel>(c).setAlignment(TextAlignment(c.value) | Qt::AlignVCenter); }},
+      kTheme,
+      {"cut_length", F::Switch, "длинный текст укорачивается многоточием",
+       [](C c) { As<TSkLabel>(c).setShorten(c.boolean(false)); }},
+      {"html_title", F::Object, "показывает заголовок страницы этого HTML-окна", [](C c) {
+         if (TSkHtml* html = c.stract.GetHtml(c.value)) html->titleLabel = &As<TSkLabel>(c);
+       }, Kind::Html},
+      {"word_wrap", F::Switch, "перенос по словам", [](C c) {
+         As<TSkLabel>(c).setWordWrap(c.boolean(false));
+         As<TSkLabel>(c).fitToCaption();
+       }},
+      {"auto_size", F::Switch, "размер по тексту", [](C c) { As<TSkLabel>(c).setAutoSize(c.boolean(false)); }},
+  };
+  return rows;
 }
 
-void EditBoxKey(const PropertyContext& c) {
-  auto* e = static_cast<TSkEditBox*>(c.object);
-  if (CommonControlKey(c, false, false)) return;
-  if (c.is(u"only_number")) e->setDigitsOnly(c.boolean(false));
-  else if (c.is(u"min_link")) {
-    TSkEditBox* other = c.stract.GetEditBox(c.value);
-    if (other && other->digitsOnly()) e->minLink = other;
-  }
+std::span<const KeyRow> EditBoxKeys() {
+  static const KeyRow rows[] = {
+      kAnchor, kAction, kHint,
+      {"only_number", F::Switch, "только цифры", [](C c) { As<TSkEditBox>(c).setDigitsOnly(c.boolean(false)); }},
+      {"min_link", F::Object, "поле-число, значение которого это поле не может быть меньше", [](C c) {
+         TSkEditBox* other = c.stract.GetEditBox(c.value);
+         if (other && other->digitsOnly()) As<TSkEditBox>(c).minLink = other;
+       }, Kind::EditBox},
+  };
+  return rows;
 }
 
-void CheckBoxKey(const PropertyContext& c) {
-  auto* b = static_cast<TSkCheckBox*>(c.object);
-  if (CommonControlKey(c, true, false)) return;
-  if (c.is(u"check")) b->setChecked(c.boolean(false));
-  else if (c.is(u"enable_control")) b->AddEnableList(c.value);
+std::span<const KeyRow> CheckBoxKeys() {
+  static const KeyRow rows[] = {
+      kAnchor, kValueAction, kHint, kButtonCaption, kCheck,
+      {"enable_control", F::Texts, "объекты, доступные только при отметке, через ;",
+       [](C c) { As<TSkCheckBox>(c).AddEnableList(c.value); }},
+  };
+  return rows;
 }
 
-void RadioButtonKey(const PropertyContext& c) {
-  if (CommonControlKey(c, true, false)) return;
-  if (c.is(u"check")) static_cast<TSkRadioButton*>(c.object)->setChecked(c.boolean(false));
+std::span<const KeyRow> RadioButtonKeys() {
+  static const KeyRow rows[] = {kAnchor, kAction, kHint, kButtonCaption, kCheck};
+  return rows;
 }
 
-void ProgressBarKey(const PropertyContext& c) {
-  if (c.is(u"anchor") || c.is(u"hint")) CommonControlKey(c, false, false);
+std::span<const KeyRow> ProgressBarKeys() {
+  static const KeyRow rows[] = {kAnchor, kHint};
+  return rows;
 }
 
-void SpinEditKey(const PropertyContext& c) {
-  auto* s = static_cast<TSkSpinEdit*>(c.object);
-  if (c.is(u"anchor") || c.is(u"hint")) CommonControlKey(c, false, false);
-  else if (c.is(u"max")) s->setMaximumValue(c.integer());
-  else if (c.is(u"min")) s->setMinimumValue(c.integer());
+std::span<const KeyRow> SpinEditKeys() {
+  static const KeyRow rows[] = {
+      kAnchor, kHint,
+      {"max", F::Number, "наибольшее значение", [](C c) { As<TSkSpinEdit>(c).setMaximumValue(c.integer()); }},
+      {"min", F::Number, "наименьшее значение", [](C c) { As<TSkSpinEdit>(c).setMinimumValue(c.integer()); }},
+  };
+  return rows;
 }
 
-void ComboBoxKey(const PropertyContext& c) {
-  auto* b = static_cast<TSkComboBox*>(c.object);
-  if (CommonControlKey(c, false, false)) return;
-  if (c.is(u"count_line")) b->setMaxVisibleItems(std::max(1, c.integer()));
-  else if (c.is(u"load")) {
-    b->LoadComboFile(c.value);
-    if (b->count() > 0) b->setCurrentIndex(0);
-  } else if (c.is(u"read_only")) b->setReadOnly(c.boolean(false));
-  else if (c.is(u"skin")) c.skinFileLink();
+std::span<const KeyRow> ComboBoxKeys() {
+  static const KeyRow rows[] = {
+      kAnchor, kAction, kHint,
+      {"count_line", F::Number, "строк в раскрытом списке",
+       [](C c) { As<TSkComboBox>(c).setMaxVisibleItems(std::max(1, c.integer())); }},
+      {"load", F::File, "файл строк списка", [](C c) {
+         As<TSkComboBox>(c).LoadComboFile(c.value);
+         if (As<TSkComboBox>(c).count() > 0) As<TSkComboBox>(c).setCurrentIndex(0);
+       }},
+      {"read_only", F::Switch, "только выбор, без ввода", [](C c) { As<TSkComboBox>(c).setReadOnly(c.boolean(false)); }},
+      kThemeAndFile,
+  };
+  return rows;
 }
 
-void ListBoxKey(const PropertyContext& c) {
-  auto* b = static_cast<TSkListBox*>(c.object);
-  if (CommonControlKey(c, false, false)) return;
-  if (c.is(u"skin")) c.skinTheme();
-  else if (c.is(u"load")) b->LoadListFile(c.value);
-  else if (c.is(u"multiselect"))
-    b->setSelectionMode(c.boolean(false) ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+std::span<const KeyRow> ListBoxKeys() {
+  static const KeyRow rows[] = {
+      kAnchor, kValueAction, kHint, kTheme,
+      {"load", F::File, "файл строк списка", [](C c) { As<TSkListBox>(c).LoadListFile(c.value); }},
+      {"multiselect", F::Switch, "можно выбрать несколько строк", [](C c) {
+         As<TSkListBox>(c).setSelectionMode(c.boolean(false) ? QAbstractItemView::ExtendedSelection
+                                                             : QAbstractItemView::SingleSelection);
+       }},
+  };
+  return rows;
 }
 
-void PanelKey(const PropertyContext& c) {
-  auto* p = static_cast<TSkPanel*>(c.object);
-  if (c.is(u"visible_ex")) {
-    if (c.boolean(true)) p->ShowOrHide();
-  } else if (c.is(u"anchor") || c.is(u"action")) CommonControlKey(c, false, false);
-  else if (c.is(u"min_width")) c.constraint(&SizeConstraints::minWidth);
-  else if (c.is(u"max_width")) c.constraint(&SizeConstraints::maxWidth);
-  else if (c.is(u"min_height")) c.constraint(&SizeConstraints::minHeight);
-  else if (c.is(u"caption")) p->caption = c.value;
-  else if (c.is(u"skin")) c.skinTheme();
+std::span<const KeyRow> PanelKeys() {
+  static const KeyRow rows[] = {
+      {"visible_ex", F::Switch, "панель показывается и прячется своей кнопкой", [](C c) {
+         if (c.boolean(true)) As<TSkPanel>(c).ShowOrHide();
+       }},
+      kAnchor, kAction, kMinWidth, kMaxWidth, kMinHeight,
+      {"caption", F::Text, "не показывается: у панели нет надписи", [](C c) { As<TSkPanel>(c).caption = c.value; }},
+      kTheme,
+  };
+  return rows;
 }
 
-void ParentPanelKey(const PropertyContext& c) {
-  if (c.is(u"anchor") || c.is(u"action")) CommonControlKey(c, false, false);
-  else if (c.is(u"min_width")) c.constraint(&SizeConstraints::minWidth);
-  else if (c.is(u"min_height")) c.constraint(&SizeConstraints::minHeight);
-  else if (c.is(u"max_width")) c.constraint(&SizeConstraints::maxWidth);
-  else if (c.is(u"color")) {
-    SetBackgroundColor(c.widget, c.color());
-    c.widget->update();
-  }
+std::span<const KeyRow> ParentPanelKeys() {
+  static const KeyRow rows[] = {
+      kAnchor, kAction, kMinWidth, kMinHeight, kMaxWidth,
+      {"color", F::Colour, "цвет фона", [](C c) {
+         SetBackgroundColor(c.widget, c.color());
+         c.widget->update();
+       }},
+  };
+  return rows;
 }
 
-void SplitterKey(const PropertyContext& c) {
-  if (c.is(u"action")) c.setAction();
-  else if (c.is(u"skin")) c.skinTheme();
+std::span<const KeyRow> SplitterKeys() {
+  static const KeyRow rows[] = {kAction, kTheme};
+  return rows;
 }
 
-void ScrollBoxKey(const PropertyContext& c) {
-  auto* box = static_cast<TSkScrollBox*>(c.object);
-  if (c.is(u"color")) {
-    SetBackgroundColor(box->viewport(), c.color());
-    SetBackgroundColor(box->area(), c.color());
-  } else if (c.is(u"anchor")) c.anchor(box);
-  else if (c.is(u"skin")) c.skinTheme();
+std::span<const KeyRow> ScrollBoxKeys() {
+  static const KeyRow rows[] = {
+      {"color", F::Colour, "цвет фона", [](C c) {
+         SetBackgroundColor(As<TSkScrollBox>(c).viewport(), c.color());
+         SetBackgroundColor(As<TSkScrollBox>(c).area(), c.color());
+       }},
+      kAnchor, kTheme,
+  };
+  return rows;
 }
 
-void TreeKey(const PropertyContext& c) {
-  auto* t = static_cast<TSkTree*>(c.object);
-  if (c.is(u"min_width")) c.constraint(&SizeConstraints::minWidth);
-  else if (c.is(u"min_height")) c.constraint(&SizeConstraints::minHeight);
-  else if (c.is(u"max_width")) c.constraint(&SizeConstraints::maxWidth);
-  else if (c.is(u"max_height")) c.constraint(&SizeConstraints::maxHeight);
-  else if (c.is(u"anchor") || c.is(u"action")) CommonControlKey(c, false, false);
-  else if (c.is(u"load")) t->LoadTree(c.value);
-  else if (c.is(u"bordur")) t->setBorder(c.boolean(true));
-  else if (c.is(u"open_block")) t->SetAlwaysExpanded(c.boolean(false));
-  else if (c.is(u"link_html")) {
-    if (TSkHtml* html = c.stract.GetHtml(c.value)) html->linkTree = t;
-  } else if (c.is(u"color")) SetBackgroundColor(t, c.color());
-  else if (c.is(u"font")) c.applyFont();
-  else if (c.is(u"color_select")) t->colorSelect = c.color();
-  else if (c.is(u"font_select")) c.font(t->fontSelect);
-  else if (c.is(u"but_next")) t->buttonNext = c.stract.GetSpeedButton(c.value);
-  else if (c.is(u"but_prev")) t->buttonPrev = c.stract.GetSpeedButton(c.value);
-  else if (c.is(u"skin")) c.skinTheme();
-}
-
-void TreeExKey(const PropertyContext& c) {
-  auto* t = static_cast<TSkTreeEx*>(c.object);
-  if (c.is(u"anchor") || c.is(u"action")) CommonControlKey(c, false, false);
-  else if (c.is(u"load")) t->LoadTree(c.value);
-  else if (c.is(u"min_width")) c.constraint(&SizeConstraints::minWidth);
-  else if (c.is(u"min_height")) c.constraint(&SizeConstraints::minHeight);
-  else if (c.is(u"color_bg")) t->colorBg = c.color();
-  else if (c.is(u"color_bg_select")) t->colorBgSelect = c.color();
-  else if (c.is(u"color_text")) t->colorText = c.color();
-  else if (c.is(u"color_text_select")) t->colorTextSelect = c.color();
-  else if (c.is(u"color_track")) t->colorTrack = c.color();
-  else if (c.is(u"color_scroll")) t->colorScroll = c.color();
-  else if (c.is(u"check")) t->SetCheckBoxes(c.boolean(true));
-  else if (c.is(u"bordur")) t->setBorder(c.boolean(true));
-  else if (c.is(u"link_html")) {
-    if (TSkHtml* html = c.stract.GetHtml(c.value)) html->linkTreeEx = t;
-  }
-  if (c.key.startsWith(u"color_")) t->ApplyColours();
-}
-
-void HtmlKey(const PropertyContext& c) {
-  auto* h = static_cast<TSkHtml*>(c.object);
-  if (c.is(u"anchor")) c.anchor(h);
-  else if (c.is(u"action")) c.setAction();
-  else if (c.is(u"move_cursor")) h->setDragScrollMode(c.boolean(false));
-  else if (c.is(u"load")) h->LoadFile(c.value);
-  else if (c.is(u"menu")) h->contextMenu = c.stract.GetPopMenu(c.value);
-  else if (c.is(u"color")) h->setDefaultBackground(c.color());
-  else if (c.is(u"link_tree_ex")) h->linkTreeEx = c.stract.GetTreeEx(c.value);
-  else if (c.is(u"link_tree")) h->linkTree = c.stract.GetTree(c.value);
-  else if (c.is(u"label_title")) h->titleLabel = c.stract.GetLabel(c.value);
-  else if (c.is(u"font_name")) h->setDefaultFontName(c.value);
-  else if (c.is(u"font_size")) h->setDefaultFontSize(c.integer());
-  else if (c.is(u"min_width")) h->minWidth = c.integer();
-  else if (c.is(u"min_height")) h->minHeight = c.integer();
-  else if (c.is(u"move")) h->dragsWindow = c.boolean(false);
-}
-
-void ImageKey(const PropertyContext& c) {
-  auto* i = static_cast<TSkImage*>(c.object);
-  if (c.is(u"action") || c.is(u"anchor")) CommonControlKey(c, false, false);
-  else if (c.is(u"load")) i->SetPicture(c.value);
-  else if (c.is(u"scale")) i->SetFit(c.boolean(false));
-  else if (c.is(u"max_scale")) i->maxScale = c.integer() / 100.0;
-  else if (c.is(u"min_scale")) i->minScale = c.integer() / 100.0;
-  else if (c.is(u"menu")) i->contextMenu = c.stract.GetPopMenu(c.value);
-  else if (c.is(u"center")) {
-    i->center = c.boolean(false);
-    i->update();
-  } else if (c.is(u"move")) i->dragsWindow = c.boolean(false);
-}
-
-void GifKey(const PropertyContext& c) {
-  if (c.is(u"anchor")) c.anchor(c.widget);
-  else if (c.is(u"load")) static_cast<TSkGif*>(c.object)->LoadGif(c.value);
-}
-
-void PicKey(const PropertyContext& c) {
-  if (c.is(u"anchor")) c.anchor(c.widget);
-  else if (c.is(u"skin")) c.skinTheme();
-}
-
-void ListImgKey(const PropertyContext& c) {
-  auto* l = static_cast<TListImg*>(c.object);
-  if (c.is(u"anchor") || c.is(u"action")) CommonControlKey(c, false, false);
-  else if (c.is(u"color")) l->setColor(c.color());
-  else if (c.is(u"center")) l->center = c.boolean(false);
-  else if (c.is(u"scroll")) l->setScroll(c.boolean(false));
-  else if (c.is(u"load")) l->LoadList(c.value);
-  else if (c.is(u"next_button")) l->setNextButton(c.stract.GetButton(c.value));
-  else if (c.is(u"prev_button")) l->setPrevButton(c.stract.GetButton(c.value));
-  else if (c.is(u"next_gif")) {
-    l->nextGif = StarField(c.value, 1);
-    l->nextGifEnd = StarField(c.value, 2);
-  } else if (c.is(u"prev_gif")) {
-    l->prevGif = StarField(c.value, 1);
-    l->prevGifStart = StarField(c.value, 2);
-  }
-}
-
-void DiagramKey(const PropertyContext& c) {
-  auto* d = static_cast<TskDiagram*>(c.object);
-  if (c.is(u"anchor") || c.is(u"hint")) CommonControlKey(c, false, false);
-  else if (c.is(u"max")) d->RaiseMax(c.integer());
-  else if (c.is(u"height_line")) d->setRowHeight(c.integer());
-  else if (c.is(u"color_separat")) d->colorSeparator = c.color();
-  else if (c.is(u"color_polosa")) d->colorBar = c.color();
-  else if (c.is(u"font_caption")) {
-    c.font(d->fontCaption);
-    d->FontsChanged();
-  } else if (c.is(u"font_number")) {
-    c.font(d->fontNumber);
-    d->FontsChanged();
-  } else if (c.is(u"margin")) d->margin = c.integer();
-  else if (c.is(u"separate")) d->separatorHeight = c.integer();
-  else if (c.is(u"load")) d->LoadDiagramFile(c.value);
-}
-
-void GridKey(const PropertyContext& c) {
-  auto* g = static_cast<TSkGrid*>(c.object);
-  if (c.is(u"anchor") || c.is(u"action")) CommonControlKey(c, false, false);
-  else if (c.is(u"font_fix")) c.font(g->fontFixed);
-  else if (c.is(u"font_cell")) c.font(g->fontCell);
-  else if (c.is(u"color_noteven")) {
-    g->colorOdd = c.color();
-    g->ownDrawing = true;
-  } else if (c.is(u"color_even")) {
-    g->colorEven = c.color();
-    g->ownDrawing = true;
-  } else if (c.is(u"color_fix")) {
-    g->colorFixed = c.color();
-    g->ownDrawing = true;
-  } else if (c.is(u"draw_line")) g->stripesByRows = c.boolean(false);
-  else if (c.is(u"width_fix")) g->setWidthFixed(c.integer());
-  else if (c.is(u"print_column")) g->printColumns = c.integer();
-  else if (c.is(u"width_cell")) g->setWidthCell(c.integer());
-  else if (c.is(u"load")) g->LoadGridFile(c.value);
-  else if (c.is(u"skin")) c.skinTheme();
-}
-
-void HtmlGridKey(const PropertyContext& c) {
-  auto* g = static_cast<TskHtmlGrid*>(c.object);
-  TGridHtml& grid = g->grid();
-  if (c.is(u"anchor")) c.anchor(g);
-  else if (c.is(u"width_table")) grid.tableWidth = c.integer();
-  else if (c.is(u"height_table")) grid.tableHeight = c.integer();
-  else if (c.is(u"center")) g->centered = c.boolean(false);
-  else if (c.is(u"load")) g->LoadGridFile(c.value);
-  else if (c.is(u"line")) grid.SetRowCount(c.integer());
-  else if (c.is(u"row")) grid.SetColumnCount(c.integer());
-  else if (c.is(u"color_bordur")) grid.colorBorder = c.value;
-  else if (c.is(u"color_even")) grid.colorEven = c.value;
-  else if (c.is(u"color_noteven")) grid.colorOdd = c.value;
-  else if (c.is(u"color_line")) grid.stripesByRows = c.boolean(true);
-  else if (c.is(u"size_bordur")) grid.cellSpacing = c.integer();
-  else if (c.is(u"font_name")) g->setDefaultFontName(c.value);
-  else if (c.is(u"font_size")) g->setDefaultFontSize(c.integer());
-  else if (c.is(u"width_one_row")) grid.firstColumnWidth = c.integer();
-  else if (c.is(u"width_row")) grid.columnWidth = c.integer();
-}
-
-// A film object without its player keeps only its place.
-void FlashKey(const PropertyContext& c) {
-  auto* f = qobject_cast<TSkFlash*>(c.object);
-  if (c.is(u"anchor")) c.anchor(c.widget);
-  else if (!f) return;
-  else if (c.is(u"track_bar")) f->AttachTrackBar(c.stract.GetTrackBar(c.value));
-  else if (c.is(u"loop")) f->SetLoop(c.boolean(false));
-  else if (c.is(u"load")) {
-    f->LoadMovie(ExeRelativePath(c.value));
-    f->GotoFrame(1);
-    f->Play();
-  }
-}
-
-void MediaKey(const PropertyContext& c) {
-  auto* m = qobject_cast<TSkMedia*>(c.object);
-  if (c.is(u"anchor")) {
-    if (c.widget) c.anchor(c.widget);
-  } else if (!m) return;
-  else if (c.is(u"load")) m->LoadMedia(ExeFolder() + c.value);
-  else if (c.is(u"track_bar")) m->AttachTrackBar(c.stract.GetTrackBar(c.value));
+std::span<const KeyRow> TreeKeys() {
+  static const KeyRow rows[] = {
+      kMinWidth, kMinHeight, kMaxWidth, kMaxHeight, kAnchor, kValueAction,
+      {"load", F::File, "файл строк дерева: отступ табуляциями, надпись;действие", [](C c) { As<TSkTree>(c).LoadTree(c.value); }},
+      kBorder,
+      {"open_block", F::Switch, "ветви всегда раскрыты", [](C c) { As<TSkTree>(c).SetAlwaysExpanded(c.boolean(false)); }},
+      {"link_html", F::Object, "HTML-окно, чьи страницы дерево отмечает", [](C c) {
+         if (TSkHtml* html = c.stract.GetHtml(c.value)) html->linkTree = &As<TSkTree>(c);
+       }, Kind::Html},
+      {"color", F::Colour, "цвет фона", [](C c) { SetBackgroundColor(c.widget, c.color()); }},
+      kFont,
+      {"color_select", F::Colour, "цвет выбранной строки", [](C c) { As<TSkTree>(c).colorSelect = c.color(); }},
+      {"font_select", F::Font, "шрифт выбранной строки", [](C c) { c.font(As<TSkTree>(c).fontSelect); }},
+      {"but_next", F::Object, "кнопка «дальше»", [](C c) { As<TSkTree>(c).buttonNext = c.stract.GetSpeedButton(c.value); },
+       Kind::SpeedButton},
+      {"but_prev", F::Object, "кнопка «назад»", [](C c) { As<TSkTree>(c).buttonPrev = c.stract.GetSpeedButton(c.value); },
+       Kind::SpeedButton},
+      kTheme,
+  };
+  return rows;
 }
 
 namespace {
 
-void CommonKey(const PropertyContext& c) {
-  QWidget* w = c.widget;
-  if (!w) return;
-  if (c.is(u"top")) SetControlTop(w, c.integer());
-  else if (c.is(u"left")) SetControlLeft(w, c.integer());
-  else if (c.is(u"width") || c.is(u"height")) {
-    const bool isWidth = c.is(u"width");
-    if (auto* p = qobject_cast<PanelBase*>(w)) c.percentOrPixels(isWidth ? p->widthPercent : p->heightPercent, isWidth);
-    else if (isWidth) SetControlWidth(w, c.integer());
-    else SetControlHeight(w, c.integer());
-  } else if (c.is(u"enabled")) w->setEnabled(c.boolean(true));
-  else if (c.is(u"cursor")) w->setCursor(CursorFromText(c.value));
-  else if (c.is(u"visible")) {
-    if (w != c.stract.window()) w->setVisible(c.boolean(true));
-  } else if (c.is(u"align")) {
-    const Align align = ControlAlign(c.value);
-    // An aligned control whose description gives no position of its own
-    // stacks after the ones described before it, in file order.
-    const bool vertical = align == Align::Top || align == Align::Bottom;
-    const bool horizontal = align == Align::Left || align == Align::Right;
-    if ((vertical && !c.stract.description()->valueExists(c.section, u"top")) ||
-        (horizontal && !c.stract.description()->valueExists(c.section, u"left"))) {
-      constexpr int kFar = 1 << 20;
-      QRect r = w->geometry();
-      if (align == Align::Top) r.moveTop(kFar);
-      if (align == Align::Bottom) r.moveTop(-kFar);
-      if (align == Align::Left) r.moveLeft(kFar);
-      if (align == Align::Right) r.moveLeft(-kFar);
-      w->setGeometry(r);
-    }
-    SetControlAlign(w, align);
-  }
+template <QColor TSkTreeEx::*colour>
+void TreeExColour(C c) {
+  As<TSkTreeEx>(c).*colour = c.color();
+  As<TSkTreeEx>(c).ApplyColours();
 }
+
+}  // namespace
+
+std::span<const KeyRow> TreeExKeys() {
+  static const KeyRow rows[] = {
+      kAnchor, kValueAction,
+      {"load", F::File, "файл строк дерева", [](C c) { As<TSkTreeEx>(c).LoadTree(c.value); }},
+      kMinWidth, kMinHeight,
+      {"color_bg", F::Colour, "цвет фона", TreeExColour<&TSkTreeEx::colorBg>},
+      {"color_bg_select", F::Colour, "цвет фона выбранной строки", TreeExColour<&TSkTreeEx::colorBgSelect>},
+      {"color_text", F::Colour, "цвет текста", TreeExColour<&TSkTreeEx::colorText>},
+      {"color_text_select", F::Colour, "цвет текста выбранной строки", TreeExColour<&TSkTreeEx::colorTextSelect>},
+      {"color_track", F::Colour, "цвет полосы прокрутки", TreeExColour<&TSkTreeEx::colorTrack>},
+      {"color_scroll", F::Colour, "цвет движка прокрутки", TreeExColour<&TSkTreeEx::colorScroll>},
+      {"check", F::Switch, "строки с отметками", [](C c) { As<TSkTreeEx>(c).SetCheckBoxes(c.boolean(true)); }},
+      kBorder,
+      {"link_html", F::Object, "HTML-окно, чьи страницы дерево отмечает", [](C c) {
+         if (TSkHtml* html = c.stract.GetHtml(c.value)) html->linkTreeEx = &As<TSkTreeEx>(c);
+       }, Kind::Html},
+  };
+  return rows;
+}
+
+std::span<const KeyRow> HtmlKeys() {
+  static const KeyRow rows[] = {
+      kAnchor, kAction,
+      {"move_cursor", F::Switch, "страница двигается мышью", [](C c) { As<TSkHtml>(c).setDragScrollMode(c.boolean(false)); }},
+      {"load", F::File, "страница, открытая сразу", [](C c) { As<TSkHtml>(c).LoadFile(c.value); }},
+      {"menu", F::Object, "контекстное меню", [](C c) { As<TSkHtml>(c).contextMenu = c.stract.GetPopMenu(c.value); },
+       Kind::PopMenu},
+      {"color", F::Colour, "цвет фона страниц без своего", [](C c) { As<TSkHtml>(c).setDefaultBackground(c.color()); }},
+      {"link_tree_ex", F::Object, "дерево, отмечающее открытую страницу",
+       [](C c) { As<TSkHtml>(c).linkTreeEx = c.stract.GetTreeEx(c.value); }, Kind::TreeEx},
+      {"link_tree", F::Object, "дерево, отмечающее открытую страницу",
+       [](C c) { As<TSkHtml>(c).linkTree = c.stract.GetTree(c.value); }, Kind::Tree},
+      {"label_title", F::Object, "надпись для заголовка страницы",
+       [](C c) { As<TSkHtml>(c).titleLabel = c.stract.GetLabel(c.value); }, Kind::Label},
+      {"font_name", F::Text, "шрифт страниц без своего", [](C c) { As<TSkHtml>(c).setDefaultFontName(c.value); }},
+      {"font_size", F::Number, "размер шрифта страниц без своего", [](C c) { As<TSkHtml>(c).setDefaultFontSize(c.integer()); }},
+      {"min_width", F::Number, "наименьшая ширина", [](C c) { As<TSkHtml>(c).minWidth = c.integer(); }},
+      {"min_height", F::Number, "наименьшая высота", [](C c) { As<TSkHtml>(c).minHeight = c.integer(); }},
+      {"move", F::Switch, "окно перетаскивается за страницу", [](C c) { As<TSkHtml>(c).dragsWindow = c.boolean(false); }},
+  };
+  return rows;
+}
+
+std::span<const KeyRow> ImageKeys() {
+  static const KeyRow rows[] = {
+      kAction, kAnchor,
+      {"load", F::File, "картинка", [](C c) { As<TSkImage>(c).SetPicture(c.value); }},
+      {"scale", F::Switch, "картинка вписывается в объект", [](C c) { As<TSkImage>(c).SetFit(c.boolean(false)); }},
+      {"max_scale", F::Number, "наибольшее увеличение, в процентах", [](C c) { As<TSkImage>(c).maxScale = c.integer() / 100.0; }},
+      {"min_scale", F::Number, "наименьшее уменьшение, в процентах", [](C c) { As<TSkImage>(c).minScale = c.integer() / 100.0; }},
+      {"menu", F::Object, "контекстное меню", [](C c) { As<TSkImage>(c).contextMenu = c.stract.GetPopMenu(c.value); },
+       Kind::PopMenu},
+      {"center", F::Switch, "картинка по центру", [](C c) {
+         As<TSkImage>(c).center = c.boolean(false);
+         As<TSkImage>(c).update();
+       }},
+      {"move", F::Switch, "окно перетаскивается за картинку", [](C c) { As<TSkImage>(c).dragsWindow = c.boolean(false); }},
+  };
+  return rows;
+}
+
+std::span<const KeyRow> GifKeys() {
+  static const KeyRow rows[] = {
+      kAnchor,
+      {"load", F::File, "анимированная картинка GIF", [](C c) { As<TSkGif>(c).LoadGif(c.value); }},
+  };
+  return rows;
+}
+
+std::span<const KeyRow> PicKeys() {
+  static const KeyRow rows[] = {kAnchor, kTheme};
+  return rows;
+}
+
+std::span<const KeyRow> ListImgKeys() {
+  static const KeyRow rows[] = {
+      kAnchor, kValueAction,
+      {"color", F::Colour, "цвет фона", [](C c) { As<TListImg>(c).setColor(c.color()); }},
+      {"center", F::Switch, "картинки по центру", [](C c) { As<TListImg>(c).center = c.boolean(false); }},
+      {"scroll", F::Switch, "прокрутка вместо листания", [](C c) { As<TListImg>(c).setScroll(c.boolean(false)); }},
+      {"load", F::File, "файл списка картинок", [](C c) { As<TListImg>(c).LoadList(c.value); }},
+      {"next_button", F::Object, "кнопка «следующая»", [](C c) { As<TListImg>(c).setNextButton(c.stract.GetButton(c.value)); },
+       Kind::Button},
+      {"prev_button", F::Object, "кнопка «предыдущая»", [](C c) { As<TListImg>(c).setPrevButton(c.stract.GetButton(c.value)); },
+       Kind::Button},
+      {"next_gif", F::Files, "анимация перехода вперёд*её последний кадр", [](C c) {
+         As<TListImg>(c).nextGif = StarField(c.value, 1);
+         As<TListImg>(c).nextGifEnd = StarField(c.value, 2);
+       }},
+      {"prev_gif", F::Files, "анимация перехода назад*её первый кадр", [](C c) {
+         As<TListImg>(c).prevGif = StarField(c.value, 1);
+         As<TListImg>(c).prevGifStart = StarField(c.value, 2);
+       }},
+  };
+  return rows;
+}
+
+std::span<const KeyRow> DiagramKeys() {
+  static const KeyRow rows[] = {
+      kAnchor, kHint,
+      {"max", F::Number, "значение полной полосы", [](C c) { As<TskDiagram>(c).RaiseMax(c.integer()); }},
+      {"height_line", F::Number, "высота строки", [](C c) { As<TskDiagram>(c).setRowHeight(c.integer()); }},
+      {"color_separat", F::Colour, "цвет разделителей", [](C c) { As<TskDiagram>(c).colorSeparator = c.color(); }},
+      {"color_polosa", F::Colour, "цвет полос", [](C c) { As<TskDiagram>(c).colorBar = c.color(); }},
+      {"font_caption", F::Font, "шрифт подписей", [](C c) {
+         c.font(As<TskDiagram>(c).fontCaption);
+         As<TskDiagram>(c).FontsChanged();
+       }},
+      {"font_number", F::Font, "шрифт чисел", [](C c) {
+         c.font(As<TskDiagram>(c).fontNumber);
+         As<TskDiagram>(c).FontsChanged();
+       }},
+      {"margin", F::Number, "поля", [](C c) { As<TskDiagram>(c).margin = c.integer(); }},
+      {"separate", F::Number, "высота разделителя", [](C c) { As<TskDiagram>(c).separatorHeight = c.integer(); }},
+      {"load", F::File, "файл строк диаграммы", [](C c) { As<TskDiagram>(c).LoadDiagramFile(c.value); }},
+  };
+  return rows;
+}
+
+namespace {
+
+template <QColor TSkGrid::*colour>
+void GridColour(C c) {
+  As<TSkGrid>(c).*colour = c.color();
+  As<TSkGrid>(c).ownDrawing = true;
+}
+
+}  // namespace
+
+std::span<const KeyRow> GridKeys() {
+  static const KeyRow rows[] = {
+      kAnchor, kAction,
+      {"font_fix", F::Font, "шрифт заголовков", [](C c) { c.font(As<TSkGrid>(c).fontFixed); }},
+      {"font_cell", F::Font, "шрифт ячеек", [](C c) { c.font(As<TSkGrid>(c).fontCell); }},
+      {"color_noteven", F::Colour, "цвет нечётных полос", GridColour<&TSkGrid::colorOdd>},
+      {"color_even", F::Colour, "цвет чётных полос", GridColour<&TSkGrid::colorEven>},
+      {"color_fix", F::Colour, "цвет заголовков", GridColour<&TSkGrid::colorFixed>},
+      {"draw_line", F::Switch, "полосы по строкам, а не по столбцам", [](C c) { As<TSkGrid>(c).stripesByRows = c.boolean(false); }},
+      {"width_fix", F::Number, "ширина столбца заголовков", [](C c) { As<TSkGrid>(c).setWidthFixed(c.integer()); }},
+      {"print_column", F::Number, "столбцов при печати", [](C c) { As<TSkGrid>(c).printColumns = c.integer(); }},
+      {"width_cell", F::Number, "ширина ячейки", [](C c) { As<TSkGrid>(c).setWidthCell(c.integer()); }},
+      {"load", F::File, "файл таблицы", [](C c) { As<TSkGrid>(c).LoadGridFile(c.value); }},
+      kTheme,
+  };
+  return rows;
+}
+
+std::span<const KeyRow> HtmlGridKeys() {
+  static const KeyRow rows[] = {
+      kAnchor,
+      {"width_table", F::Number, "ширина таблицы", [](C c) { As<TskHtmlGrid>(c).grid().tableWidth = c.integer(); }},
+      {"height_table", F::Number, "высота таблицы", [](C c) { As<TskHtmlGrid>(c).grid().tableHeight = c.integer(); }},
+      {"center", F::Switch, "таблица по центру", [](C c) { As<TskHtmlGrid>(c).centered = c.boolean(false); }},
+      {"load", F::File, "файл таблицы", [](C c) { As<TskHtmlGrid>(c).LoadGridFile(c.value); }},
+      {"line", F::Number, "строк", [](C c) { As<TskHtmlGrid>(c).grid().SetRowCount(c.integer()); }},
+      {"row", F::Number, "столбцов", [](C c) { As<TskHtmlGrid>(c).grid().SetColumnCount(c.integer()); }},
+      {"color_bordur", F::Colour, "цвет рамок", [](C c) { As<TskHtmlGrid>(c).grid().colorBorder = c.value; }},
+      {"color_even", F::Colour, "цвет чётных полос", [](C c) { As<TskHtmlGrid>(c).grid().colorEven = c.value; }},
+      {"color_noteven", F::Colour, "цвет нечётных полос", [](C c) { As<TskHtmlGrid>(c).grid().colorOdd = c.value; }},
+      {"color_line", F::Switch, "полосы по строкам", [](C c) { As<TskHtmlGrid>(c).grid().stripesByRows = c.boolean(true); }},
+      {"size_bordur", F::Number, "толщина рамок", [](C c) { As<TskHtmlGrid>(c).grid().cellSpacing = c.integer(); }},
+      {"font_name", F::Text, "шрифт", [](C c) { As<TskHtmlGrid>(c).setDefaultFontName(c.value); }},
+      {"font_size", F::Number, "размер шрифта", [](C c) { As<TskHtmlGrid>(c).setDefaultFontSize(c.integer()); }},
+      {"width_one_row", F::Number, "ширина первого столбца", [](C c) { As<TskHtmlGrid>(c).grid().firstColumnWidth = c.integer(); }},
+      {"width_row", F::Number, "ширина остальных столбцов", [](C c) { As<TskHtmlGrid>(c).grid().columnWidth = c.integer(); }},
+  };
+  return rows;
+}
+
+// A film object without its player keeps only its place.
+std::span<const KeyRow> FlashKeys() {
+  static const KeyRow rows[] = {
+      kAnchor,
+      {"track_bar", F::Object, "ползунок, показывающий и двигающий кадр фильма", [](C c) {
+         if (auto* f = qobject_cast<TSkFlash*>(c.object)) f->AttachTrackBar(c.stract.GetTrackBar(c.value));
+       }, Kind::TrackBar},
+      {"loop", F::Switch, "фильм повторяется", [](C c) {
+         if (auto* f = qobject_cast<TSkFlash*>(c.object)) f->SetLoop(c.boolean(false));
+       }},
+      {"load", F::File, "фильм SWF, запущенный сразу", [](C c) {
+         if (auto* f = qobject_cast<TSkFlash*>(c.object)) {
+           f->LoadMovie(ExeRelativePath(c.value));
+           f->GotoFrame(1);
+           f->Play();
+         }
+       }},
+  };
+  return rows;
+}
+
+std::span<const KeyRow> MediaKeys() {
+  static const KeyRow rows[] = {
+      kAnchor,
+      {"load", F::File, "видеозапись", [](C c) {
+         if (auto* m = qobject_cast<TSkMedia*>(c.object)) m->LoadMedia(ExeFolder() + c.value);
+       }},
+      {"track_bar", F::Object, "ползунок, показывающий и двигающий место записи", [](C c) {
+         if (auto* m = qobject_cast<TSkMedia*>(c.object)) m->AttachTrackBar(c.stract.GetTrackBar(c.value));
+       }, Kind::TrackBar},
+  };
+  return rows;
+}
+
+const KeyRow* FindKey(std::span<const KeyRow> rows, const QString& key) {
+  for (const KeyRow& row : rows)
+    if (key.compare(QLatin1String(row.key), Qt::CaseInsensitive) == 0) return &row;
+  return nullptr;
+}
+
+std::vector<const KeyRow*> KeysOfType(const QString& typeWord) {
+  const QString type = typeWord.toLower();
+  std::span<const KeyRow> own;
+  if (type == u"form") own = FormKeys();
+  else if (type == u"pop_menu") own = PopMenuKeys();
+  else if (const ObjectType* info = FindObjectType(type); info && info->keys) own = info->keys();
+  else return {};
+  std::vector<const KeyRow*> rows;
+  for (const KeyRow& row : CommonKeys())
+    if (!FindKey(own, QLatin1String(row.key)) && (type != u"pop_menu" || QLatin1String(row.key) == u"type"))
+      rows.push_back(&row);
+  for (const KeyRow& row : own) rows.push_back(&row);
+  return rows;
+}
+
+namespace {
 
 // Pressing on these controls drags a window whose body moves it.
 bool DragsWithWindow(Kind kind) {
@@ -660,6 +851,18 @@ bool DragsWithWindow(Kind kind) {
 }
 
 }  // namespace
+
+void TSkStract::ApplyMenuKeys(TSkPopMenu* menu, const QString& name) {
+  const IniSection* section = description_->section(name);
+  if (!section) return;
+  PropertyContext c{*this, menu, nullptr, name, {}, {}};
+  for (const IniLine& line : section->lines) {
+    if (!line.hasKey) continue;
+    c.key = line.key.toLower();
+    c.value = description_->readString(name, c.key);
+    if (const KeyRow* row = FindKey(PopMenuKeys(), c.key); row && row->apply) row->apply(c);
+  }
+}
 
 void TSkStract::SetProperty(QObject* object, const QString& section, const QString& typeWord) {
   StepProgress();
@@ -672,26 +875,30 @@ void TSkStract::SetProperty(QObject* object, const QString& section, const QStri
   if (auto* media = qobject_cast<TSkMedia*>(object)) widget = media->display;
   const bool isForm = type == u"form";
   const ObjectType* info = FindObjectType(type);
-  const TypeHandler handler = isForm ? FormKey : info ? info->properties : nullptr;
+  const std::span<const KeyRow> own = isForm ? FormKeys() : info && info->keys ? info->keys() : std::span<const KeyRow>();
+  const bool known = isForm || (info && info->keys);
 
   const Anchors remembered = widget ? ControlAnchorsOf(widget) : Anchors{};
   if (widget) SetControlAnchors(widget, Anchors{false, false, false, false});
   PropertyContext c{*this, object, widget, section, {}, {}};
   QString failedKey;
   try {
-    for (qsizetype i = keys.size() - 1; i >= 0; --i) {
+    // Place and size first, the last key first.
+    for (qsizetype i = keys.size() - 1; i >= 0 && widget; --i) {
+      const KeyRow* row = FindKey(CommonKeys(), keys[i]);
+      if (!row || !row->apply) continue;
       c.key = failedKey = keys[i];
       c.value = description_->readString(section, c.key);
-      CommonKey(c);
+      row->apply(c);
     }
-    if (!handler) {
+    if (!known) {
       ShowPlainMessage(QStringLiteral("SetProperty. Объект ") + section + QStringLiteral(" имеет неизвестный тип ") + type);
     } else {
       bool ownKeysOnly = true;
       for (const QString& key : std::as_const(keys)) {
         c.key = failedKey = key;
         c.value = description_->readString(section, key);
-        handler(c);
+        if (const KeyRow* row = FindKey(own, key); row && row->apply) row->apply(c);
         if (info && info->kind == Kind::Panel) static_cast<TSkPanel*>(object)->caption.clear();
         static const QStringList kParentPanelOwn = {QStringLiteral("anchor"), QStringLiteral("action"),
                                                     QStringLiteral("min_width"), QStringLiteral("min_height"),

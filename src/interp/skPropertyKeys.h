@@ -1,37 +1,39 @@
 #pragma once
-// The keys each object type knows, applied one at a time; the table of
-// object types names one of these per row.
+// The keys each object type knows, a table each; the table of object
+// types names one of these per row.
+
+#include <span>
 
 namespace tobrina {
 
-struct PropertyContext;
+struct KeyRow;
 
-void ButtonKey(const PropertyContext& c);
-void SpeedButtonKey(const PropertyContext& c);
-void TrackBarKey(const PropertyContext& c);
-void LabelKey(const PropertyContext& c);
-void EditBoxKey(const PropertyContext& c);
-void CheckBoxKey(const PropertyContext& c);
-void RadioButtonKey(const PropertyContext& c);
-void ProgressBarKey(const PropertyContext& c);
-void SpinEditKey(const PropertyContext& c);
-void ComboBoxKey(const PropertyContext& c);
-void ListBoxKey(const PropertyContext& c);
-void PanelKey(const PropertyContext& c);
-void ParentPanelKey(const PropertyContext& c);
-void SplitterKey(const PropertyContext& c);
-void ScrollBoxKey(const PropertyContext& c);
-void TreeKey(const PropertyContext& c);
-void TreeExKey(const PropertyContext& c);
-void HtmlKey(const PropertyContext& c);
-void ImageKey(const PropertyContext& c);
-void GifKey(const PropertyContext& c);
-void PicKey(const PropertyContext& c);
-void ListImgKey(const PropertyContext& c);
-void DiagramKey(const PropertyContext& c);
-void GridKey(const PropertyContext& c);
-void HtmlGridKey(const PropertyContext& c);
-void FlashKey(const PropertyContext& c);
-void MediaKey(const PropertyContext& c);
+std::span<const KeyRow> ButtonKeys();
+std::span<const KeyRow> SpeedButtonKeys();
+std::span<const KeyRow> TrackBarKeys();
+std::span<const KeyRow> LabelKeys();
+std::span<const KeyRow> EditBoxKeys();
+std::span<const KeyRow> CheckBoxKeys();
+std::span<const KeyRow> RadioButtonKeys();
+std::span<const KeyRow> ProgressBarKeys();
+std::span<const KeyRow> SpinEditKeys();
+std::span<const KeyRow> ComboBoxKeys();
+std::span<const KeyRow> ListBoxKeys();
+std::span<const KeyRow> PanelKeys();
+std::span<const KeyRow> ParentPanelKeys();
+std::span<const KeyRow> SplitterKeys();
+std::span<const KeyRow> ScrollBoxKeys();
+std::span<const KeyRow> TreeKeys();
+std::span<const KeyRow> TreeExKeys();
+std::span<const KeyRow> HtmlKeys();
+std::span<const KeyRow> ImageKeys();
+std::span<const KeyRow> GifKeys();
+std::span<const KeyRow> PicKeys();
+std::span<const KeyRow> ListImgKeys();
+std::span<const KeyRow> DiagramKeys();
+std::span<const KeyRow> GridKeys();
+std::span<const KeyRow> HtmlGridKeys();
+std::span<const KeyRow> FlashKeys();
+std::span<const KeyRow> MediaKeys();
 
 }  // namespace tobrina

@@ -94,25 +94,25 @@ const std::vector<ObjectType>& TSkStract::Types() {
   using S = TSkStract;
   static const std::vector<ObjectType> types = {
       {"button", Kind::Button, false, true, MakeThemed<TSkButton>,
-       [](S& s, QObject* o) { RouteClick<TSkButton>(s, o, &QPushButton::clicked); }, ButtonKey},
+       [](S& s, QObject* o) { RouteClick<TSkButton>(s, o, &QPushButton::clicked); }, ButtonKeys, "кнопка с надписью", "QPushButton"},
       {"sp_button", Kind::SpeedButton, false, true, MakeThemed<TSkSpeedButton>,
-       [](S& s, QObject* o) { RouteClick<TSkSpeedButton>(s, o, &QToolButton::clicked); }, SpeedButtonKey},
+       [](S& s, QObject* o) { RouteClick<TSkSpeedButton>(s, o, &QToolButton::clicked); }, SpeedButtonKeys, "быстрая кнопка панели инструментов; может оставаться нажатой", "QToolButton"},
       {"panel", Kind::Panel, true, true, MakeThemed<TSkPanel>,
-       [](S& s, QObject* o) { RouteClick<TSkPanel>(s, o, &TSkPanel::doubleClicked); }, PanelKey},
+       [](S& s, QObject* o) { RouteClick<TSkPanel>(s, o, &TSkPanel::doubleClicked); }, PanelKeys, "панель: держит другие объекты, прячется и показывается", "QFrame"},
       {"parent_panel", Kind::ParentPanel, true, true, Make<TParentPanel>,
-       [](S& s, QObject* o) { RouteClick<TParentPanel>(s, o, &TParentPanel::doubleClicked); }, ParentPanelKey},
-      {"html", Kind::Html, false, true, Make<TSkHtml>, RouteActions<TSkHtml>, HtmlKey},
-      {"split", Kind::Splitter, false, true, MakeThemed<TSkSplitter>, nullptr, SplitterKey},
-      {"label", Kind::Label, false, true, MakeThemed<TSkLabel>, nullptr, LabelKey},
+       [](S& s, QObject* o) { RouteClick<TParentPanel>(s, o, &TParentPanel::doubleClicked); }, ParentPanelKeys, "панель, размеры которой можно задать в процентах", "QFrame"},
+      {"html", Kind::Html, false, true, Make<TSkHtml>, RouteActions<TSkHtml>, HtmlKeys, "окно страниц HTML с историей", "QTextBrowser"},
+      {"split", Kind::Splitter, false, true, MakeThemed<TSkSplitter>, nullptr, SplitterKeys, "разделитель, которым пользователь двигает границу панелей", "tobrina--TSkSplitter"},
+      {"label", Kind::Label, false, true, MakeThemed<TSkLabel>, nullptr, LabelKeys, "надпись", "QLabel"},
       {"track_bar", Kind::TrackBar, false, true,
        [](S&, QWidget* c, const QString&) -> QObject* {
          auto* bar = Themed(new TSkTrackBar(c));
          bar->setValue(0);
          return bar;
        },
-       nullptr, TrackBarKey},
+       nullptr, TrackBarKeys, "ползунок", "QSlider"},
       {"tree", Kind::Tree, false, true, MakeThemed<TSkTree>,
-       [](S& s, QObject* o) { RouteClick<TSkTree>(s, o, &TSkTree::clickedNode); }, TreeKey},
+       [](S& s, QObject* o) { RouteClick<TSkTree>(s, o, &TSkTree::clickedNode); }, TreeKeys, "дерево из файла строк: оглавление, избранное", "QTreeWidget"},
       {"tree_ex", Kind::TreeEx, false, true, Make<TSkTreeEx>,
        [](S& s, QObject* o) {
          auto* tree = static_cast<TSkTreeEx*>(o);
@@ -122,22 +122,22 @@ const std::vector<ObjectType>& TSkStract::Types() {
          QObject::connect(tree, &TSkTreeEx::keyPressed, &s,
                           [&s, tree](int key, Qt::KeyboardModifiers m) { s.ControlKeyUp(tree, key, m); });
        },
-       TreeExKey},
+       TreeExKeys, "дерево строк с отметками", "QTreeWidget"},
       {"flash", Kind::Flash, true, true, [](S&, QWidget* c, const QString&) -> QObject* { return MakeFlash(c); },
-       RouteActions<TSkFlash>, FlashKey},
+       RouteActions<TSkFlash>, FlashKeys, "фильм SWF", "tobrina--TSkFlash"},
       // Not a control itself: its picture shows on a display inside the container.
       {"media", Kind::Media, false, false,
        [](S& s, QWidget* c, const QString&) -> QObject* { return MakeMedia(s.window(), c); }, RouteActions<TSkMedia>,
-       MediaKey},
+       MediaKeys, "видеозапись; показывается в своём контейнере", "tobrina--TVideoDisplay"},
       {"list_box", Kind::ListBox, false, true, MakeThemed<TSkListBox>,
-       [](S& s, QObject* o) { RouteClick<TSkListBox>(s, o, &TSkListBox::clickedItem); }, ListBoxKey},
-      {"scroll_box", Kind::ScrollBox, true, true, MakeThemed<TSkScrollBox>, nullptr, ScrollBoxKey},
+       [](S& s, QObject* o) { RouteClick<TSkListBox>(s, o, &TSkListBox::clickedItem); }, ListBoxKeys, "список строк", "QListWidget"},
+      {"scroll_box", Kind::ScrollBox, true, true, MakeThemed<TSkScrollBox>, nullptr, ScrollBoxKeys, "прокручиваемая область для других объектов", "QScrollArea"},
       {"image", Kind::Image, false, true, Make<TSkImage>,
-       [](S& s, QObject* o) { RouteClick<TSkImage>(s, o, &TSkImage::clicked); }, ImageKey},
+       [](S& s, QObject* o) { RouteClick<TSkImage>(s, o, &TSkImage::clicked); }, ImageKeys, "картинка, которую можно увеличивать и двигать", "tobrina--TSkImage"},
       // Built from its own section by BuildMenu, not from keys.
       {"pop_menu", Kind::PopMenu, false, false,
-       [](S& s, QWidget*, const QString&) -> QObject* { return new TSkPopMenu(s.window()); }, nullptr, nullptr},
-      {"gif", Kind::Gif, false, true, Make<TSkGif>, nullptr, GifKey},
+       [](S& s, QWidget*, const QString&) -> QObject* { return new TSkPopMenu(s.window()); }, nullptr, nullptr, "всплывающее меню; пункты описываются в его разделе", "QMenu"},
+      {"gif", Kind::Gif, false, true, Make<TSkGif>, nullptr, GifKeys, "анимированная картинка GIF", "QLabel"},
       {"edit_box", Kind::EditBox, false, true,
        [](S&, QWidget* c, const QString&) -> QObject* {
          auto* edit = Themed(new TSkEditBox(c));
@@ -149,32 +149,32 @@ const std::vector<ObjectType>& TSkStract::Types() {
          QObject::connect(edit, &TSkEditBox::keyReleased, &s,
                           [&s, edit](int key, Qt::KeyboardModifiers m) { s.ControlKeyUp(edit, key, m); });
        },
-       EditBoxKey},
+       EditBoxKeys, "поле ввода", "QLineEdit"},
       {"check_box", Kind::CheckBox, false, true,
        [](S&, QWidget* c, const QString& name) -> QObject* {
          auto* box = Themed(new TSkCheckBox(c));
          box->setText(name);
          return box;
        },
-       [](S& s, QObject* o) { RouteClick<TSkCheckBox>(s, o, &QCheckBox::clicked); }, CheckBoxKey},
+       [](S& s, QObject* o) { RouteClick<TSkCheckBox>(s, o, &QCheckBox::clicked); }, CheckBoxKeys, "флажок", "QCheckBox"},
       {"r_button", Kind::RadioButton, false, true,
        [](S&, QWidget* c, const QString&) -> QObject* {
          auto* button = Themed(new TSkRadioButton(c));
          button->setText(QString());
          return button;
        },
-       nullptr, RadioButtonKey},
-      {"progress_bar", Kind::ProgressBar, false, true, MakeThemed<TSkProgressBar>, nullptr, ProgressBarKey},
+       nullptr, RadioButtonKeys, "переключатель: из одной группы выбран один", "QRadioButton"},
+      {"progress_bar", Kind::ProgressBar, false, true, MakeThemed<TSkProgressBar>, nullptr, ProgressBarKeys, "полоса хода работы", "QProgressBar"},
       {"combo_box", Kind::ComboBox, false, true,
        [](S&, QWidget* c, const QString&) -> QObject* {
          auto* combo = Themed(new TSkComboBox(c));
          combo->setEditText(QString());
          return combo;
        },
-       [](S& s, QObject* o) { RouteClick<TSkComboBox>(s, o, &TSkComboBox::changed); }, ComboBoxKey},
-      {"list_img", Kind::ListImg, false, true, Make<TListImg>, RouteActions<TListImg>, ListImgKey},
-      {"pic", Kind::Pic, false, true, MakeThemed<TSkPic>, nullptr, PicKey},
-      {"grid", Kind::Grid, false, true, MakeThemed<TSkGrid>, nullptr, GridKey},
+       [](S& s, QObject* o) { RouteClick<TSkComboBox>(s, o, &TSkComboBox::changed); }, ComboBoxKeys, "выпадающий список", "QComboBox"},
+      {"list_img", Kind::ListImg, false, true, Make<TListImg>, RouteActions<TListImg>, ListImgKeys, "лента картинок с листанием", "tobrina--TListImg"},
+      {"pic", Kind::Pic, false, true, MakeThemed<TSkPic>, nullptr, PicKeys, "картинка скина: рисует только тема", "QLabel"},
+      {"grid", Kind::Grid, false, true, MakeThemed<TSkGrid>, nullptr, GridKeys, "таблица из файла", "QTableWidget"},
       // Drawn once, when its keys are all applied.
       {"html_grid", Kind::HtmlGrid, false, true,
        [](S&, QWidget* c, const QString&) -> QObject* {
@@ -183,9 +183,9 @@ const std::vector<ObjectType>& TSkStract::Types() {
          grid->setUpdatesEnabled(false);
          return grid;
        },
-       RouteActions<TSkHtml>, HtmlGridKey},
-      {"spin_edit", Kind::SpinEdit, false, true, MakeThemed<TSkSpinEdit>, nullptr, SpinEditKey},
-      {"diagram", Kind::Diagram, false, true, Make<TskDiagram>, nullptr, DiagramKey},
+       RouteActions<TSkHtml>, HtmlGridKeys, "таблица из файла, нарисованная как страница", "QTextBrowser"},
+      {"spin_edit", Kind::SpinEdit, false, true, MakeThemed<TSkSpinEdit>, nullptr, SpinEditKeys, "поле числа со стрелками", "QSpinBox"},
+      {"diagram", Kind::Diagram, false, true, Make<TskDiagram>, nullptr, DiagramKeys, "диаграмма полос из файла", "tobrina--TskDiagram"},
   };
   return types;
 }

@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "controls/skCursors.h"
@@ -108,6 +109,8 @@ class TSkStract final : public QObject {
   QObject* MakeObject(QWidget* container, const QString& name, const QString& type);
   void SetProperty(QObject* object, const QString& section, const QString& type);
   void BuildMenu(TSkPopMenu* menu, const QString& section);
+  // The keys of a menu's section other than its items.
+  void ApplyMenuKeys(TSkPopMenu* menu, const QString& section);
   void BuildHotKeys(const QString& section);
 
   // Lookups, names compared without regard to case. A miss is reported
@@ -277,10 +280,12 @@ class TSkStract final : public QObject {
 };
 
 struct PropertyContext;
+struct KeyRow;
 
 // An object type in one row: its word, its kind, whether it holds children,
 // whether it is a control of the window (shown, in the tab order), how it
-// is made, how its signals reach the interpreter and the keys it knows.
+// is made, how its signals reach the interpreter and the keys it knows
+// (none for a type built from its section otherwise).
 struct ObjectType {
   const char* word;
   Kind kind;
@@ -288,12 +293,15 @@ struct ObjectType {
   bool control;
   QObject* (*make)(TSkStract& stract, QWidget* container, const QString& name);
   void (*route)(TSkStract& stract, QObject* object);
-  void (*properties)(const PropertyContext& c);
+  std::span<const KeyRow> (*keys)();
+  const char* about;     // one line for authors
+  const char* selector;  // what a skin's style sheet names it by
 };
 const std::vector<ObjectType>& ObjectTypes();
 const ObjectType* FindObjectType(const QString& word);
 // The command words the interpreter runs itself, in the order it tests them.
 QStringList InterpreterCommandWords();
+std::vector<CommandInfo> InterpreterCommands();
 
 // A "cursor" value: a toolkit cursor name ("crHandPoint") or number.
 QCursor CursorFromText(const QString& text);

@@ -99,7 +99,10 @@ pugi::xml_node CountedChild(pugi::xml_node parent, int index) {
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
-const QString kItemTemplate = QStringLiteral("work\\item.html");
+constexpr char kHeaderTemplate[] = "work\\header.html";
+constexpr char kItemTemplateName[] = "work\\item.html";
+constexpr char kFooterTemplate[] = "work\\footer.html";
+const QString kItemTemplate = QString::fromLatin1(kItemTemplateName);
 
 }  // namespace
 
@@ -203,7 +206,7 @@ QString TCatalogue::ContentsLine(pugi::xml_node node, int s, int e,
 QStringList TCatalogue::BuildContentsPage(const std::function<QString(const QString&)>& readTemplate,
                                           std::vector<pugi::xml_node>& sections,
                                           std::vector<pugi::xml_node>& entries) const {
-  QStringList lines{readTemplate(QStringLiteral("work\\header.html"))};
+  QStringList lines{readTemplate(QString::fromLatin1(kHeaderTemplate))};
   sections.clear();
   entries.clear();
   // A section's line carries the entry counter as the walk left it: the
@@ -224,8 +227,42 @@ QStringList TCatalogue::BuildContentsPage(const std::function<QString(const QStr
     if (e > 0) counter = e;
     ++s;
   }
-  lines.append(readTemplate(QStringLiteral("work\\footer.html")));
+  lines.append(readTemplate(QString::fromLatin1(kFooterTemplate)));
   return lines;
+}
+
+std::span<const CatalogueWord> CatalogueWords() {
+  static const CatalogueWord words[] = {
+      {"<root>", "корень каталога; его дочерние элементы — разделы, их дочерние элементы — статьи, по порядку с 0"},
+      {"<zetka_name>", "имя раздела или статьи (дочерний элемент)"},
+      {"format", "атрибут раздела или статьи: шаблон её строки в оглавлении, work\\item<format>.html; с ним имя берётся из атрибута zetka_name"},
+      {"zetka_name", "атрибут: имя в оглавлении, когда задан format"},
+      {"<zetka>", "дочерний элемент статьи с её файлами"},
+      {"html", "атрибут zetka: страница статьи"},
+      {"file", "атрибут zetka: имя карточек для печати, номер карточки вставляется перед расширением"},
+      {"count", "атрибут zetka: число карточек"},
+  };
+  return words;
+}
+
+std::span<const CatalogueWord> ContentsTemplates() {
+  static const CatalogueWord templates[] = {
+      {kHeaderTemplate, "начало страницы оглавления"},
+      {kItemTemplateName, "строка раздела или статьи без format"},
+      {"work\\item<format>.html", "строка с format, например work\\items.html для format=\"s\""},
+      {kFooterTemplate, "конец страницы оглавления"},
+  };
+  return templates;
+}
+
+std::span<const CatalogueWord> ContentsPlaceholders() {
+  static const CatalogueWord placeholders[] = {
+      {"%0:s", "$zetka — начало ссылки на статью"},
+      {"%1:d", "номер раздела"},
+      {"%2:d", "номер статьи в разделе"},
+      {"%3:s", "имя раздела или статьи"},
+  };
+  return placeholders;
 }
 
 }  // namespace tobrina

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <pugixml.hpp>
+#include <span>
 #include <vector>
 
 namespace tobrina {
@@ -70,5 +71,14 @@ class TCatalogue final {
   QByteArray text_;  // the parsed UTF-8, for the lines of nodes
 };
 
+// The catalogue's words, the contents page's templates and what the
+// templates are filled with, a line each for authors.
+struct CatalogueWord {
+  const char* word;
+  const char* about;
+};
+std::span<const CatalogueWord> CatalogueWords();
+std::span<const CatalogueWord> ContentsTemplates();
+std::span<const CatalogueWord> ContentsPlaceholders();
 
 }  // namespace tobrina

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "app/collectioncheck.h"
+#include "app/reference.h"
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
 #include "pack/packwriter.h"
@@ -33,6 +34,7 @@ int Usage() {
       "  tobrina-pack extract АРХИВ ПАПКА                       распаковать архив в папку\n"
       "  tobrina-pack new ПАПКА                                 начать новую коллекцию в новой или пустой папке\n"
       "  tobrina-pack check КОЛЛЕКЦИЯ [--json]                  найти ошибки коллекции (папки или архива)\n"
+      "  tobrina-pack reference                                 справочник языка описаний (Markdown)\n"
       "ШАБЛОН сравнивается с именем файла относительно папки (\"content/*.html\", \"*.jpg\")."));
   return 2;
 }
@@ -178,6 +180,11 @@ int main(int argc, char** argv) {
   if (command == u"cat" && rest.size() == 2) return Cat(rest[0], rest[1]);
   if (command == u"extract" && rest.size() == 2) return Extract(rest[0], rest[1]);
   if (command == u"new" && rest.size() == 1) return New(rest[0]);
+  if (command == u"reference" && rest.isEmpty()) {
+    const QByteArray out = ReferenceMarkdown();
+    std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
+    return 0;
+  }
   if (command == u"check" && (rest.size() == 1 || (rest.size() == 2 && rest.contains(u"--json")))) {
     const bool json = rest.contains(u"--json");
     const auto problems = CheckCollection(json && rest[0] == u"--json" ? rest[1] : rest[0]);
