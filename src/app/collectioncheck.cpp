@@ -12,12 +12,14 @@
 #include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "app/cli.h"
 #include "app/uFind.h"
 #include "app/uMain.h"
 #include "controls/skHotKey.h"
+#include "interp/skKeys.h"
 #include "interp/skUseStract.h"
 #include "pack/catalogue.h"
 #include "pack/gHelpers.h"
@@ -72,29 +74,70 @@ class LineCounter {
   int line_ = 1;
 };
 
-template <class Window>
-QStringList WordsOf(std::span<const TWindowWord<Window>> table) {
-  QStringList words;
-  for (const TWindowWord<Window>& row : table) words << QLatin1String(row.word);
-  return words;
-}
-
 // What a description's window adds to the interpreter: the words its own
 // code answers and the controls it looks up by name. A description of no
 // window of its own hands its words on to the main window.
 struct WindowOfDescription {
-  QStringList words;
+  std::vector<CommandInfo> words;
   QStringList controls;
 };
 
 WindowOfDescription WindowOf(const QString& description) {
   const auto is = [&description](const QString& file) { return description.compare(file, Qt::CaseInsensitive) == 0; };
-  if (is(kMainDescription)) return {WordsOf(TfrmMain::Words()), TfrmMain::OwnControls()};
-  if (is(kFindDescription)) return {WordsOf(TFrmFind::Words()), TFrmFind::OwnControls()};
-  if (is(kPrintExDescription)) return {WordsOf(TfrmPrint::Words()), {}};
-  if (is(kPreviewDescription)) return {WordsOf(TfrmPreviewForm::Words()), {}};
-  if (is(kViewPicDescription)) return {WordsOf(TfrmViewPic::Words()), {}};
-  return {WordsOf(TfrmMain::Words()), {}};
+  if (is(kMainDescription)) return {CommandsOf(TfrmMain::Words()), TfrmMain::OwnControls()};
+  if (is(kFindDescription)) return {CommandsOf(TFrmFind::Words()), TFrmFind::OwnControls()};
+  if (is(kPrintExDescription)) return {CommandsOf(TfrmPrint::Words()), {}};
+  if (is(kPreviewDescription)) return {CommandsOf(TfrmPreviewForm::Words()), {}};
+  if (is(kViewPicDescription)) return {CommandsOf(TfrmViewPic::Words()), {}};
+  return {CommandsOf(TfrmMain::Words()), {}};
+}
+
+QStringList WordsOf(const std::vector<CommandInfo>& commands) {
+  QStringList words;
+  for (const CommandInfo& c : commands) words << QString::fromUtf8(c.word);
+  return words;
+}
+
+const CommandInfo* FindCommandInfo(const std::vector<CommandInfo>& commands, const QString& word) {
+  for (const CommandInfo& c : commands)
+    if (word == QLatin1String(c.word)) return &c;
+  return nullptr;
+}
+
+// The order the interpreter creates a description's objects in: the
+// window's sections, the menus, then the objects at the top in file order,
+// each followed at once by everything inside it. By case-folded name.
+QHash<QString, int> CreationOrder(const IniDocument& description) {
+  QHash<QString, int> order;
+  QHash<QString, QStringList> childrenOf;
+  QStringList top;
+  const auto typeOf = [](const IniSection& s) {
+    const IniLine* type = s.find(u"type");
+    return type ? type->value.toLower() : QString();
+  };
+  QString form;
+  for (const IniSection& s : description.sections())
+    if (typeOf(s) == u"form") {
+      order.insert(s.name.toCaseFolded(), int(order.size()));
+      form = s.name.toCaseFolded();
+    }
+  for (const IniSection& s : description.sections())
+    if (typeOf(s) == u"pop_menu") order.insert(s.name.toCaseFolded(), int(order.size()));
+  for (const IniSection& s : description.sections()) {
+    const QString folded = s.name.toCaseFolded();
+    if (order.contains(folded)) continue;
+    const IniLine* master = s.find(u"master");
+    const QString container = master ? master->value.toCaseFolded() : QString();
+    if (container.isEmpty() || container == form) top << folded;
+    else childrenOf[container] << folded;
+  }
+  std::function<void(const QString&)> create = [&](const QString& name) {
+    if (order.contains(name)) return;
+    order.insert(name, int(order.size()));
+    for (const QString& child : childrenOf.value(name)) create(child);
+  };
+  for (const QString& name : top) create(name);
+  return order;
 }
 
 // " (может быть, «panel»?)" for the known word nearest to a misspelt one.
@@ -170,6 +213,8 @@ class Checker {
     const IniDocument description(DecodeTextFile(read(file)));
     const WindowOfDescription window = WindowOf(file);
     windowWords_ = window.words;
+    description_ = &description;
+    order_ = CreationOrder(description);
     for (const QString& control : window.controls)
       if (!description.sectionExists(control))
         error(file, 1, QStringLiteral("нет объекта [%1]: его ищет само окно").arg(control));
@@ -183,14 +228,72 @@ class Checker {
       const IniLine* type = section.find(u"type");
       const QString word = type ? type->value.toLower() : QString();
       if (type && !KnownType(file, word)) error(file, type->lineNumber, UnknownType(type->value));
-      if (const IniLine* master = section.find(u"master");
-          master && !master->value.isEmpty() && !description.sectionExists(master->value))
-        error(file, master->lineNumber, QStringLiteral("master=%1: такого раздела нет").arg(master->value));
+      if (const IniLine* master = section.find(u"master"); master && !master->value.isEmpty())
+        checkMaster(file, section, *master);
+      const std::vector<const KeyRow*> keys = KeysOfType(word);
+      QStringList known;
+      for (const KeyRow* row : keys) known << QString::fromLatin1(row->key);
       for (const IniLine& line : section.lines) {
         if (!line.hasKey || &line == type) continue;
-        checkValue(file, line, word);
+        const auto row = std::find_if(keys.begin(), keys.end(), [&line](const KeyRow* r) {
+          return line.key.compare(QLatin1String(r->key), Qt::CaseInsensitive) == 0;
+        });
+        if (row == keys.end()) {
+          if (!keys.empty())
+            error(file, line.lineNumber,
+                  QStringLiteral("ключ «%1» неизвестен типу %2").arg(line.key, word) + NearestHint(line.key.toLower(), known));
+          checkValue(file, line, word, nullptr);
+        } else {
+          checkValue(file, line, word, *row);
+          if ((*row)->form == ValueForm::Object && QLatin1String((*row)->key) != u"master")
+            checkObjectKey(file, section, line, **row, word == u"pop_menu");
+        }
       }
     }
+    description_ = nullptr;
+  }
+
+  // A container is created before what it holds, wherever it is written;
+  // one written lower only moves its children down the tab order.
+  void checkMaster(const QString& file, const IniSection& section, const IniLine& master) {
+    const IniSection* container = description_->section(master.value);
+    if (!container) {
+      error(file, master.lineNumber, QStringLiteral("master=%1: такого раздела нет").arg(master.value));
+      return;
+    }
+    const IniLine* type = container->find(u"type");
+    const QString word = type ? type->value.toLower() : QString();
+    const ObjectType* info = FindObjectType(word);
+    if (word != u"form" && info && !info->holdsChildren)
+      error(file, master.lineNumber, QStringLiteral("master=%1: %2 не держит других объектов").arg(master.value, word));
+    else if (container->lineNumber > section.lineNumber && word != u"form")
+      report(file, master.lineNumber, Severity::Warning,
+             QStringLiteral("master=%1: контейнер описан ниже, в строке %2").arg(master.value).arg(container->lineNumber));
+  }
+
+  // A key naming another object finds it when the key is read, so that
+  // object must exist and be made first; a menu's keys are read later.
+  void checkObjectKey(const QString& file, const IniSection& section, const IniLine& line, const KeyRow& row,
+                      bool readLater) {
+    if (line.value.isEmpty()) return;
+    const IniSection* target = description_->section(line.value);
+    if (!target) {
+      error(file, line.lineNumber, QStringLiteral("%1: объекта [%2] нет в описании").arg(line.key, line.value));
+      return;
+    }
+    const IniLine* type = target->find(u"type");
+    const ObjectType* info = FindObjectType(type ? type->value.toLower() : QString());
+    if (row.names != Kind::All && info && info->kind != row.names) {
+      const auto wanted = std::find_if(ObjectTypes().begin(), ObjectTypes().end(),
+                                       [&row](const ObjectType& t) { return t.kind == row.names; });
+      error(file, line.lineNumber,
+            QStringLiteral("%1: [%2] не %3, а %4").arg(line.key, line.value, QLatin1String(wanted->word), type->value));
+      return;
+    }
+    if (readLater) return;
+    if (order_.value(target->name.toCaseFolded()) > order_.value(section.name.toCaseFolded()))
+      error(file, line.lineNumber,
+            QStringLiteral("%1: [%2] создаётся позже [%3] — опишите его выше").arg(line.key, line.value, section.name));
   }
 
   static bool KnownType(const QString& file, const QString& word) {
@@ -209,66 +312,75 @@ class Checker {
     return words;
   }
 
-  void checkColour(const QString& file, const IniLine& line, const QString& value) {
-    if (value.isEmpty()) return;
-    static const QRegularExpression sixHex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-    if (value.startsWith(u'#')) {
-      if (!sixHex.match(value).hasMatch())
-        error(file, line.lineNumber,
-              QStringLiteral("%1: цвет «%2» записывается как #RRGGBB, шестью шестнадцатеричными цифрами").arg(line.key, value));
-      return;
-    }
-    try {
-      ParseColor(value);
-    } catch (const ConversionError& e) {
-      error(file, line.lineNumber, QStringLiteral("%1: «%2» не цвет").arg(line.key, value));
-    }
+  bool checkFile(const QString& file, const IniLine& line, const QString& name) {
+    if (name.isEmpty() || PackFileExists(CollectionName(name))) return true;
+    error(file, line.lineNumber, QStringLiteral("%1: нет файла %2").arg(line.key, name));
+    return false;
   }
 
-  void checkValue(const QString& file, const IniLine& line, const QString& type) {
-    const QString key = line.key.toLower();
-    // Some keys named for colours are switches ("color_line=true"): only
-    // what is written as a colour is read as one.
-    if (key == u"color" || (key.contains(u"color") && line.value.startsWith(u'#'))) checkColour(file, line, line.value);
-    if (key == u"font" || key.startsWith(u"font_")) {
-      const QStringList parts = line.value.split(u'*');
-      if (parts.size() > 1 && !parts[1].isEmpty()) {
-        try {
-          ParseInt(parts[1]);
-        } catch (const ConversionError&) {
-          error(file, line.lineNumber, QStringLiteral("%1: размер шрифта «%2» не число").arg(line.key, parts[1]));
-        }
-      }
-      if (parts.size() > 2) checkColour(file, line, parts[2]);
-    }
-    if ((key == u"skin" && line.value.contains(u'.')) || key == u"load") {
-      if (!line.value.isEmpty() && !PackFileExists(CollectionName(line.value)))
-        error(file, line.lineNumber, QStringLiteral("%1: нет файла %2").arg(line.key, line.value));
-      else if (key == u"load" && (type == u"tree" || type == u"tree_ex"))
-        checkTreeList(line.value);
-    }
+  void checkValue(const QString& file, const IniLine& line, const QString& type, const KeyRow* row) {
     if (type == u"hot_key") {
       const QString keyText = line.value.section(u'*', 0, 0);
       if (KeyTextCombination(keyText).key() == Qt::Key_unknown)
         error(file, line.lineNumber, QStringLiteral("%1: клавиша «%2» не распознана").arg(line.key, keyText));
-      checkAction(file, line, line.value.section(u'*', 1));
-    } else if (key == u"action" || key == u"glob_action") {
-      // A menu's actions go item by item.
-      for (const QString& action : type == u"pop_menu" ? line.value.split(u';') : QStringList{line.value})
-        checkAction(file, line, action);
+      checkAction(file, line, line.value.section(u'*', 1), false);
+      return;
+    }
+    if (!row) return;
+    if (const QString problem = ValueProblem(row->form, line.value); !problem.isEmpty())
+      error(file, line.lineNumber, line.key + QStringLiteral(": ") + problem);
+    switch (row->form) {
+      case ValueForm::File:
+        if (checkFile(file, line, line.value) && QLatin1String(row->key) == u"load" && (type == u"tree" || type == u"tree_ex"))
+          checkTreeList(line.value);
+        break;
+      case ValueForm::Files:
+        for (const QString& name : line.value.split(u'*')) checkFile(file, line, name);
+        break;
+      case ValueForm::ThemeAndFile:
+        checkFile(file, line, StarField(line.value, 2));
+        break;
+      case ValueForm::SkinAndTheme:
+        checkFile(file, line, StarField(line.value, 1));
+        break;
+      case ValueForm::Action:
+      case ValueForm::ValueAction:
+        checkAction(file, line, line.value, row->form == ValueForm::ValueAction);
+        break;
+      case ValueForm::MenuActions:
+        for (const QString& action : line.value.split(u';')) checkAction(file, line, action, false);
+        break;
+      default:
+        break;
     }
   }
 
-  // Every command word of an action is the interpreter's or the window's;
-  // "insert" stands for what the control fills in when it runs.
-  void checkAction(const QString& file, const IniLine& line, const QString& action) {
-    static const QStringList interpreter = InterpreterCommandWords();
+  // Every command word of an action is the interpreter's or the window's,
+  // with the arguments it needs. "insert" stands for what the control
+  // fills in when it runs, so an action holding one is not counted; a
+  // control that adds its value gives the last command one more.
+  void checkAction(const QString& file, const IniLine& line, const QString& action, bool valueAdded) {
+    static const std::vector<CommandInfo> interpreter = InterpreterCommands();
     const TSkCommand parsed(action);
+    const bool filledLater = action.contains(QStringLiteral("insert"));
     for (const RCommand& command : parsed.commands()) {
       const QString& word = command.Word;
-      if (word.isEmpty() || word == u"insert" || interpreter.contains(word) || windowWords_.contains(word)) continue;
-      error(file, line.lineNumber,
-            QStringLiteral("%1: неизвестная команда «%2»").arg(line.key, word) + NearestHint(word, interpreter + windowWords_));
+      if (word.isEmpty() || word == u"insert") continue;
+      const CommandInfo* info = FindCommandInfo(interpreter, word);
+      if (!info) info = FindCommandInfo(windowWords_, word);
+      if (!info) {
+        error(file, line.lineNumber,
+              QStringLiteral("%1: неизвестная команда «%2»").arg(line.key, word) +
+                  NearestHint(word, WordsOf(interpreter) + WordsOf(windowWords_)));
+        continue;
+      }
+      // Arguments past the last are ignored when the action runs, and the
+      // value a control adds often is one; only missing ones break it.
+      const std::optional<ArgumentCount> count = CountArguments(info->args);
+      const int given = int(command.Args.size()) + (valueAdded && &command == &parsed.commands().back() ? 1 : 0);
+      if (!filledLater && count && given < count->least)
+        error(file, line.lineNumber,
+              QStringLiteral("%1: команде «%2» не хватает аргументов: %2*%3").arg(line.key, word, QString::fromUtf8(info->args)));
     }
   }
 
@@ -376,7 +488,9 @@ class Checker {
   }
 
   QStringList files_;
-  QStringList windowWords_;  // of the description being checked
+  std::vector<CommandInfo> windowWords_;  // of the description being checked
+  const IniDocument* description_ = nullptr;
+  QHash<QString, int> order_;  // of its objects
   TCatalogue catalogue_;
   QSet<QByteArray> checkedPages_;
   QSet<QByteArray> checkedLists_;
