@@ -21,10 +21,17 @@ void TSkStract::BuildMenu(TSkPopMenu* menu, const QString& name) {
     if (!line.hasKey) continue;
     const QString key = line.key.toLower();
     const QString value = description_->readString(name, key);
+    const MessagePlace at(describedName_, description_->lineOf(name, key));
     if (key == u"glob_action") menu->globalAction = value;
-    else if (key == u"check") menu->checkedIndex = ParseInt(value);
-    else if (key == u"menu_system") window_->systemMenu = ParseBool(value, false) ? menu : window_->defaultSystemMenu();
-    else if (key == u"length") menu->lengthLimit = ParseInt(value);
+    else if (key == u"check" || key == u"length") {
+      // A bad number ends the building of the menu.
+      try {
+        (key == u"check" ? menu->checkedIndex : menu->lengthLimit) = ParseInt(value);
+      } catch (const ConversionError& e) {
+        ReportError(QStringLiteral("BuildMenu. Меню %1: %2").arg(name, e.text()));
+        return;
+      }
+    } else if (key == u"menu_system") window_->systemMenu = ParseBool(value, false) ? menu : window_->defaultSystemMenu();
     else if (key == u"favorite") {
       if (ParseBool(value, false)) favouriteMenus += (favouriteMenus.isEmpty() ? QString() : QStringLiteral(";")) + name;
     } else if (key == u"history_back") {

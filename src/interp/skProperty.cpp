@@ -189,7 +189,7 @@ struct PropertyContext {
     try {
       ApplyAnchor(control, value);
     } catch (const ConversionError& e) {
-      ShowErrorBox(stract.fileName() + QStringLiteral("\r\nSetProperty. Объект %1, ключ %2: %3").arg(section, key, e.text()));
+      ShowErrorBox(stract.Located(QStringLiteral("SetProperty. Объект %1, ключ %2: %3").arg(section, key, e.text())));
     }
   }
   void setAction() const {
@@ -678,19 +678,24 @@ void TSkStract::SetProperty(QObject* object, const QString& section, const QStri
   if (widget) SetControlAnchors(widget, Anchors{false, false, false, false});
   PropertyContext c{*this, object, widget, section, {}, {}};
   QString failedKey;
+  // What a key sets off (a conversion, a lookup, a missing file) points at its line.
+  const auto lineOf = [this, &section](const QString& key) { return description_->lineOf(section, key); };
   try {
     for (qsizetype i = keys.size() - 1; i >= 0; --i) {
       c.key = failedKey = keys[i];
       c.value = description_->readString(section, c.key);
+      const MessagePlace at(describedName(), lineOf(c.key));
       CommonKey(c);
     }
     if (!handler) {
+      const MessagePlace at(describedName(), typeLine(section));
       ShowPlainMessage(QStringLiteral("SetProperty. Объект ") + section + QStringLiteral(" имеет неизвестный тип ") + type);
     } else {
       bool ownKeysOnly = true;
       for (const QString& key : std::as_const(keys)) {
         c.key = failedKey = key;
         c.value = description_->readString(section, key);
+        const MessagePlace at(describedName(), lineOf(key));
         handler(c);
         if (info && info->kind == Kind::Panel) static_cast<TSkPanel*>(object)->caption.clear();
         static const QStringList kParentPanelOwn = {QStringLiteral("anchor"), QStringLiteral("action"),
@@ -712,6 +717,7 @@ void TSkStract::SetProperty(QObject* object, const QString& section, const QStri
     }
   } catch (const ConversionError& e) {
     // One bad value costs the rest of its section, never the window.
+    const MessagePlace at(describedName(), lineOf(failedKey));
     ReportError(QStringLiteral("SetProperty. Объект %1, ключ %2: %3").arg(section, failedKey, e.text()));
   }
   if (widget && !remembered.none() && ControlAnchorsOf(widget).none()) SetControlAnchors(widget, remembered);
