@@ -37,6 +37,7 @@
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
 #include "platform/codepage.h"
+#include "platform/collectionname.h"
 #include "platform/uiservices.h"
 #include "platform/userstore.h"
 #include "print/PreviewForm.h"
@@ -151,24 +152,31 @@ struct CheckedWindow {
   }
 };
 
+// The main window, with the search and print windows it makes. What its own
+// code says is the main window's, not that of the window being checked.
+std::unique_ptr<TfrmMain> MakeMainWindow() {
+  const MessagePlace main(kMainDescription);
+  return std::make_unique<TfrmMain>();
+}
+
 CheckedWindow BuildWindow(const QString& file, QJsonArray& handedOver) {
   CheckedWindow built;
   if (file == kMainDescription) {
     ClosePack();  // the main window opens the pack itself, as at start-up
-    auto main = std::make_unique<TfrmMain>();
+    auto main = MakeMainWindow();
     built.mainWindow = main.get();
     built.interpreter = main->interpreter();
     built.window = std::move(main);
   } else if (file == kFindDescription) {
     ClosePack();
-    built.owner = std::make_unique<TfrmMain>();
+    built.owner = MakeMainWindow();
     built.mainWindow = built.owner.get();
     built.interpreter = built.owner->findWindow()->interpreter();
   } else if (file == kPreviewDescription) {
     // The preview of the contents page, recorded for the default printer
     // or, without one, for an A4 sheet at 300 dpi.
     ClosePack();
-    built.owner = std::make_unique<TfrmMain>();
+    built.owner = MakeMainWindow();
     const TPrinterMetrics a4{300, 300, 2480, 3508, 50, 50, 2380, 3408};
     auto made = std::make_unique<TfrmPreviewForm>(nullptr, *built.owner->html, SelectedPrinter() ? nullptr : &a4);
     built.preview = made.get();
@@ -176,7 +184,7 @@ CheckedWindow BuildWindow(const QString& file, QJsonArray& handedOver) {
     built.window = std::move(made);
   } else if (file == kPrintExDescription && PackFileExists(file)) {
     ClosePack();
-    built.owner = std::make_unique<TfrmMain>();
+    built.owner = MakeMainWindow();
     built.mainWindow = built.owner.get();
     built.printWindow = built.owner->printWindow();
     built.interpreter = built.printWindow->interpreter();
@@ -421,10 +429,16 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
   const std::vector<QObject*> all = stract.registry(Kind::All);
   const QSet<const QObject*> described(all.begin(), all.end());
   for (QObject* object : all) objects.append(DescribeObject(stract, described, object));
+  // Each message is listed under the window that raised it; those of the
+  // other windows built or run along with this one are listed apart.
   QJsonArray messages;
+  QJsonArray otherMessages;
   for (std::size_t i = 0; i < ui.messages.size(); ++i) {
     const auto& m = ui.messages[i];
-    messages.append(m.text);
+    if (m.window.isEmpty() || CollectionName(m.window) == CollectionName(file))
+      messages.append(m.text);
+    else
+      otherMessages.append(QJsonObject{{QStringLiteral("file"), m.window}, {QStringLiteral("text"), m.text}});
     // Whatever loading says is an error; later, only the error box is.
     if (i < loadMessages || m.kind == MessageKind::Error) *errorRaised = true;
   }
@@ -436,6 +450,7 @@ QJsonObject CheckWindow(const QString& file, const CheckOptions& options, Script
                      {QStringLiteral("objects"), objects},
                      {QStringLiteral("messages"), messages},
                      {QStringLiteral("handed_over"), handedOver}};
+  if (!otherMessages.isEmpty()) report[QStringLiteral("messages_of_other_windows")] = otherMessages;
   ui.onModal = nullptr;
   DescribeWindowState(built, report);
   if (!opened.preview.isEmpty()) report[QStringLiteral("preview")] = opened.preview;

@@ -342,9 +342,16 @@ void TSkHtml::reportMissing(const QString& file) {
   if (reportedMissing_.contains(file)) return;
   reportedMissing_ << file;
   // Resources load while the document is parsed or laid out, even inside a
-  // paint: the message box waits for the event loop.
+  // paint: the message box waits for the event loop, and keeps the place
+  // of the description line or window that loaded the page.
+  const MessagePlace* place = MessagePlace::Current();
   QMetaObject::invokeMethod(
-      this, [file] { ShowPlainMessage(QStringLiteral("Не найден файл \r\n") + file); }, Qt::QueuedConnection);
+      this,
+      [file, where = place ? place->file() : QString(), line = place ? place->line() : 0] {
+        const MessagePlace at(where, line);
+        ShowPlainMessage(QStringLiteral("Не найден файл \r\n") + file);
+      },
+      Qt::QueuedConnection);
 }
 
 // --- positions ---------------------------------------------------------------

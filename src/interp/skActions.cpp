@@ -349,6 +349,8 @@ std::vector<CommandInfo> InterpreterCommands() {
 }
 
 void TSkStract::RunAction(const RHelpAction& record) {
+  // What an action says is this window's, and no line of its description.
+  const MessagePlace window(describedName_);
   const TSkCommand parsed(record.Action);
   ++runDepth_;
   try {

@@ -17,7 +17,7 @@ void TSkStract::BuildMenu(TSkPopMenu* menu, const QString& name) {
                      QStringLiteral("\r\n") + QStringLiteral("Caption, Action и можно Key"));
     return;
   }
-  ApplyMenuKeys(menu, name);
+  if (!ApplyMenuKeys(menu, name)) return;
   auto group = [&](const char16_t* captionKey, const char16_t* actionKey, const char16_t* keyKey) {
     QString captions = description_->readString(name, captionKey);
     QString actions = description_->readString(name, actionKey);

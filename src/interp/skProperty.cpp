@@ -195,7 +195,7 @@ struct PropertyContext {
     try {
       ApplyAnchor(control, value);
     } catch (const ConversionError& e) {
-      ShowErrorBox(stract.fileName() + QStringLiteral("\r\nSetProperty. Объект %1, ключ %2: %3").arg(section, key, e.text()));
+      ShowErrorBox(stract.Located(QStringLiteral("SetProperty. Объект %1, ключ %2: %3").arg(section, key, e.text())));
     }
   }
   void setAction() const {
@@ -852,16 +852,24 @@ bool DragsWithWindow(Kind kind) {
 
 }  // namespace
 
-void TSkStract::ApplyMenuKeys(TSkPopMenu* menu, const QString& name) {
+bool TSkStract::ApplyMenuKeys(TSkPopMenu* menu, const QString& name) {
   const IniSection* section = description_->section(name);
-  if (!section) return;
+  if (!section) return true;
   PropertyContext c{*this, menu, nullptr, name, {}, {}};
   for (const IniLine& line : section->lines) {
     if (!line.hasKey) continue;
     c.key = line.key.toLower();
     c.value = description_->readString(name, c.key);
-    if (const KeyRow* row = FindKey(PopMenuKeys(), c.key); row && row->apply) row->apply(c);
+    const MessagePlace at(describedName_, description_->lineOf(name, c.key));
+    try {
+      if (const KeyRow* row = FindKey(PopMenuKeys(), c.key); row && row->apply) row->apply(c);
+    } catch (const ConversionError& e) {
+      // A bad number ends the building of the menu.
+      ReportError(QStringLiteral("BuildMenu. Меню %1: %2").arg(name, e.text()));
+      return false;
+    }
   }
+  return true;
 }
 
 void TSkStract::SetProperty(QObject* object, const QString& section, const QString& typeWord) {
@@ -882,6 +890,8 @@ void TSkStract::SetProperty(QObject* object, const QString& section, const QStri
   if (widget) SetControlAnchors(widget, Anchors{false, false, false, false});
   PropertyContext c{*this, object, widget, section, {}, {}};
   QString failedKey;
+  // What a key sets off (a conversion, a lookup, a missing file) points at its line.
+  const auto lineOf = [this, &section](const QString& key) { return description_->lineOf(section, key); };
   try {
     // Place and size first, the last key first.
     for (qsizetype i = keys.size() - 1; i >= 0 && widget; --i) {
@@ -889,15 +899,18 @@ void TSkStract::SetProperty(QObject* object, const QString& section, const QStri
       if (!row || !row->apply) continue;
       c.key = failedKey = keys[i];
       c.value = description_->readString(section, c.key);
+      const MessagePlace at(describedName(), lineOf(c.key));
       row->apply(c);
     }
     if (!known) {
+      const MessagePlace at(describedName(), typeLine(section));
       ShowPlainMessage(QStringLiteral("SetProperty. Объект ") + section + QStringLiteral(" имеет неизвестный тип ") + type);
     } else {
       bool ownKeysOnly = true;
       for (const QString& key : std::as_const(keys)) {
         c.key = failedKey = key;
         c.value = description_->readString(section, key);
+        const MessagePlace at(describedName(), lineOf(key));
         if (const KeyRow* row = FindKey(own, key); row && row->apply) row->apply(c);
         if (info && info->kind == Kind::Panel) static_cast<TSkPanel*>(object)->caption.clear();
         static const QStringList kParentPanelOwn = {QStringLiteral("anchor"), QStringLiteral("action"),
@@ -919,6 +932,7 @@ void TSkStract::SetProperty(QObject* object, const QString& section, const QStri
     }
   } catch (const ConversionError& e) {
     // One bad value costs the rest of its section, never the window.
+    const MessagePlace at(describedName(), lineOf(failedKey));
     ReportError(QStringLiteral("SetProperty. Объект %1, ключ %2: %3").arg(section, failedKey, e.text()));
   }
   if (widget && !remembered.none() && ControlAnchorsOf(widget).none()) SetControlAnchors(widget, remembered);

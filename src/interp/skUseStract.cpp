@@ -24,6 +24,7 @@
 #include "interp/skPropertyKeys.h"
 #include "pack/gPack.h"
 #include "platform/codepage.h"
+#include "platform/collectionname.h"
 #include "platform/convert.h"
 #include "platform/disk.h"
 #include "platform/jpeg.h"
@@ -198,7 +199,8 @@ const ObjectType* FindObjectType(const QString& word) {
   return nullptr;
 }
 
-TSkStract::TSkStract(TSkForm* window, const QString& fileName) : window_(window), fileName_(fileName) {
+TSkStract::TSkStract(TSkForm* window, const QString& fileName)
+    : window_(window), fileName_(fileName), describedName_(CollectionName(fileName).relative()) {
   window->descriptionFileName = fileName;
   window->actionCallback = [this](const RHelpAction& record) { RunAction(record); };
 }
@@ -223,8 +225,25 @@ TSkStract::~TSkStract() {
   }
 }
 
+QString TSkStract::Located(const QString& message) const {
+  const MessagePlace* place = MessagePlace::Current();
+  const bool atLine = place && place->line() > 0 && place->file() == describedName_;
+  return atLine ? message : fileName_ + QStringLiteral("\r\n") + message;
+}
+
 void TSkStract::ReportError(const QString& message) {
-  if (ShowErrors) ShowErrorBox(fileName_ + QStringLiteral("\r\n") + message);
+  if (!ShowErrors) return;
+  // A lookup another window's code makes still reports as this window's.
+  const MessagePlace* place = MessagePlace::Current();
+  const MessagePlace here(describedName_, place && place->file() == describedName_ ? place->line() : 0);
+  ShowErrorBox(Located(message));
+}
+
+int TSkStract::typeLine(const QString& section) const {
+  const IniSection* described = description_ ? description_->section(section) : nullptr;
+  if (!described) return 0;
+  const IniLine* type = described->find(u"type");
+  return type ? type->lineNumber : described->lineNumber;
 }
 
 std::unique_ptr<TSkStract> TSkStract::ForWindow(TSkForm* window, const QString& fileName,
@@ -250,6 +269,8 @@ std::unique_ptr<TSkStract> TSkStract::ForWindow(TSkForm* window, const QString& 
 }
 
 void TSkStract::LoadDescription() {
+  describedName_ = CollectionName(fileName_).relative();
+  const MessagePlace window(describedName_);
   description_ = std::make_unique<TPakIniFile>(fileName_);
   const QStringList sections = description_->sectionNames();
   if (sections.isEmpty()) {
@@ -261,10 +282,12 @@ void TSkStract::LoadDescription() {
   // A window of thousands of controls is no window anyone can use; past
   // the limit the rest is left out rather than building for minutes.
   const qsizetype count = std::min<qsizetype>(sections.size(), kMaxDescriptionSections);
-  if (sections.size() > kMaxDescriptionSections)
+  if (sections.size() > kMaxDescriptionSections) {
+    const MessagePlace firstLeftOut(describedName_, description_->sections()[kMaxDescriptionSections].lineNumber);
     ShowPlainMessage(QStringLiteral("В описании %1 разделов больше %2: остальные пропущены.")
                          .arg(fileName_)
                          .arg(kMaxDescriptionSections));
+  }
   pending_.reserve(std::size_t(count));
   for (qsizetype i = 0; i < count; ++i) pending_.push_back({sections[i], description_->readString(sections[i], u"master")});
 
@@ -283,6 +306,7 @@ void TSkStract::LoadDescription() {
         window_->pageColor = ParseColor(color);
         SetBackgroundColor(window_, window_->pageColor);
       } catch (const ConversionError& e) {
+        const MessagePlace at(describedName_, description_->lineOf(name, u"color"));
         ReportError(QStringLiteral("%1, color: %2").arg(name, e.text()));
       }
     }
@@ -313,6 +337,7 @@ void TSkStract::LoadDescription() {
       continue;
     if (!page) {
       line.done = true;
+      const MessagePlace at(describedName_, typeLine(line.name));
       ReportError(QStringLiteral("MakeObject. Объект %1: в описании нет раздела окна (type=form)").arg(line.name));
       continue;
     }
@@ -320,11 +345,19 @@ void TSkStract::LoadDescription() {
     createPending(page, line);
   }
   for (const Pending& line : pending_)
-    if (!line.done) ReportError(QStringLiteral("MakeObject. Объект %1 не создан: нет контейнера %2").arg(line.name, line.master));
+    if (!line.done) {
+      const MessagePlace at(describedName_, description_->lineOf(line.name, u"master"));
+      ReportError(QStringLiteral("MakeObject. Объект %1 не создан: нет контейнера %2").arg(line.name, line.master));
+    }
   pending_.clear();
   childrenOf_.clear();
 
-  ReadFavorite();
+  {
+    // What reading the favourites finds wrong lies with the favourites menu.
+    const QString menu = favouriteMenus.section(u';', 0, 0);
+    const MessagePlace at(describedName_, menu.isEmpty() ? 0 : description_->lineOf(menu, u"favorite"));
+    ReadFavorite();
+  }
   if (!holdLoadAction) RunLoadAction();
   if (splashClosesItself)
     CloseSplash();
@@ -417,6 +450,9 @@ void TSkStract::appendToTabOrder(QWidget* widget) {
 }
 
 QObject* TSkStract::MakeObject(QWidget* container, const QString& name, const QString& typeWord) {
+  // What making the object says (an unknown type, a missing module) points
+  // at its type; each key applied points at its own line.
+  const MessagePlace place(describedName_, typeLine(name));
   const QString type = typeWord.toLower();
   if (type == u"form") {
     SetProperty(window_, name, type);
@@ -443,11 +479,7 @@ QObject* TSkStract::MakeObject(QWidget* container, const QString& name, const QS
   if (widget) widget->show();
   if (info->route) info->route(*this, object);
   if (info->kind == Kind::PopMenu) {
-    try {
-      BuildMenu(static_cast<TSkPopMenu*>(object), name);
-    } catch (const ConversionError& e) {
-      ReportError(QStringLiteral("BuildMenu. Меню %1: %2").arg(name, e.text()));
-    }
+    BuildMenu(static_cast<TSkPopMenu*>(object), name);
   } else {
     SetProperty(object, name, type);
   }

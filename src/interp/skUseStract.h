@@ -109,8 +109,9 @@ class TSkStract final : public QObject {
   QObject* MakeObject(QWidget* container, const QString& name, const QString& type);
   void SetProperty(QObject* object, const QString& section, const QString& type);
   void BuildMenu(TSkPopMenu* menu, const QString& section);
-  // The keys of a menu's section other than its items.
-  void ApplyMenuKeys(TSkPopMenu* menu, const QString& section);
+  // The keys of a menu's section other than its items; false when a bad
+  // value stopped them.
+  bool ApplyMenuKeys(TSkPopMenu* menu, const QString& section);
   void BuildHotKeys(const QString& section);
 
   // Lookups, names compared without regard to case. A miss is reported
@@ -171,8 +172,15 @@ class TSkStract final : public QObject {
   // Every object of a registry, in creation order (destroyed ones dropped).
   std::vector<QObject*> registry(Kind kind) const;
 
+  // An error box, unless ShowErrors is off. While a line of this description
+  // is applied the box begins "file:line: "; otherwise the file's name heads
+  // it on a line of its own.
   void ReportError(const QString& message);
   bool ShowErrors = true;
+  // The message as ReportError words it, for a box shown whatever ShowErrors says.
+  QString Located(const QString& message) const;
+  // The description's file as the collection names it ("struct_main.txt").
+  const QString& describedName() const { return describedName_; }
 
   // Actions.
   void RunAction(const RHelpAction& record);
@@ -260,11 +268,14 @@ class TSkStract final : public QObject {
   void appendToTabOrder(QWidget* widget);
   void runCommand(const RCommand& command, const QString& a1, const QString& a2, const RHelpAction& record);
   void showButtonList(const QString& list, bool visible);
+  // Where a section's messages point: its "type" line, else its own line.
+  int typeLine(const QString& section) const;
 
   QPointer<TSkForm> window_;
   QPointer<QWidget> lastInTabOrder_;  // the control created last that Tab reaches
   QPointer<QWidget> firstWorkingControl_;  // the first of them that is not a speed button
   QString fileName_;
+  QString describedName_;
   std::unique_ptr<TPakIniFile> description_;
   std::array<std::vector<QPointer<QObject>>, kRegistryCount> registries_;
   int currentPage_ = 0;

@@ -79,6 +79,26 @@ QString DialogStartPath(const QString& initialPath, const QString& programFolder
 
 UiServices& Ui() { return *Installed(); }
 
+namespace {
+thread_local const MessagePlace* innermostPlace = nullptr;
+}  // namespace
+
+MessagePlace::MessagePlace(const QString& file, int line) : file_(file), line_(line), outer_(innermostPlace) {
+  innermostPlace = this;
+}
+
+MessagePlace::~MessagePlace() { innermostPlace = outer_; }
+
+const MessagePlace* MessagePlace::Current() { return innermostPlace; }
+
+void ShowMessage(MessageKind kind, const QString& text) {
+  const MessagePlace* place = MessagePlace::Current();
+  if (place && place->line() > 0)
+    Ui().showMessage(kind, QStringLiteral("%1:%2: ").arg(place->file()).arg(place->line()) + text);
+  else
+    Ui().showMessage(kind, text);
+}
+
 std::unique_ptr<UiServices> InstallUi(std::unique_ptr<UiServices> services) {
   Q_ASSERT(services);
   std::swap(Installed(), services);
@@ -194,12 +214,19 @@ bool QtUi::startProgram(const QString& program, const QStringList& arguments) {
   return QProcess::startDetached(program, arguments);
 }
 
+namespace {
+QString PlaceFile() {
+  const MessagePlace* place = MessagePlace::Current();
+  return place ? place->file() : QString();
+}
+}  // namespace
+
 void ScriptedUi::showMessage(MessageKind kind, const QString& text) {
-  messages.push_back({kind, text, std::nullopt, QColor()});
+  messages.push_back({kind, text, std::nullopt, QColor(), PlaceFile()});
 }
 
 void ScriptedUi::showMessageInFont(const QString& text, const QFont& font, const QColor& color) {
-  messages.push_back({MessageKind::Themed, text, font, color});
+  messages.push_back({MessageKind::Themed, text, font, color, PlaceFile()});
 }
 
 std::optional<PrintPages> ScriptedUi::choosePrintPages(QPrinter& printer, const PrintDialogRequest& request) {

@@ -94,9 +94,33 @@ QString DialogStartPath(const QString& initialPath, const QString& programFolder
 void SetBeforeRestart(std::function<void()> hook);
 void RestartReader();
 
-inline void ShowPlainMessage(const QString& text) { Ui().showMessage(MessageKind::Plain, text); }
-inline void ShowThemedMessage(const QString& text) { Ui().showMessage(MessageKind::Themed, text); }
-inline void ShowErrorBox(const QString& text) { Ui().showMessage(MessageKind::Error, text); }
+// Where the reader stands while it builds or runs a window: the
+// description file, as the collection names it, and the line being applied
+// (0 when none). A message shown meanwhile belongs to that file's window and,
+// with a line, begins "struct_main.txt:12: ", as the collection check writes
+// its problems. Places nest; the innermost holds.
+class MessagePlace final {
+ public:
+  explicit MessagePlace(const QString& file, int line = 0);
+  ~MessagePlace();
+  MessagePlace(const MessagePlace&) = delete;
+  MessagePlace& operator=(const MessagePlace&) = delete;
+
+  static const MessagePlace* Current();
+  const QString& file() const { return file_; }
+  int line() const { return line_; }
+
+ private:
+  QString file_;
+  int line_;
+  const MessagePlace* outer_;
+};
+
+// Shows the message through Ui(), after the current place's "file:line: ".
+void ShowMessage(MessageKind kind, const QString& text);
+inline void ShowPlainMessage(const QString& text) { ShowMessage(MessageKind::Plain, text); }
+inline void ShowThemedMessage(const QString& text) { ShowMessage(MessageKind::Themed, text); }
+inline void ShowErrorBox(const QString& text) { ShowMessage(MessageKind::Error, text); }
 
 // Writes messages to stderr and answers every dialog with "cancelled".
 class ConsoleUi final : public UiServices {
@@ -140,6 +164,7 @@ class ScriptedUi final : public UiServices {
     QString text;
     std::optional<QFont> font;  // set by showMessageInFont
     QColor color;
+    QString window;  // the description file of the place it was shown in, if any
   };
   std::vector<Message> messages;
   QStringList questions;  // askYesNo texts, in order

@@ -48,7 +48,9 @@ TEST_F(NoPlayers, FilmObjectsBecomeEmptyPanelsAndTheReaderSaysSoOnce) {
     buildFilms();
     form->show();
     ASSERT_EQ(ui->messages.size(), 1u) << ui->texts().join(u'|').toStdString();
-    EXPECT_TRUE(ui->messages[0].text.startsWith(u"Фильмы не могут быть показаны")) << ui->texts()[0].toStdString();
+    // At the type line of the first film object.
+    EXPECT_TRUE(ui->messages[0].text.startsWith(u"struct_t.txt:6: Фильмы не могут быть показаны"))
+        << ui->texts()[0].toStdString();
 
     EXPECT_EQ(stract->GetFlash(QStringLiteral("flash_film")), nullptr);
     EXPECT_EQ(stract->GetMedia(QStringLiteral("clip")), nullptr);

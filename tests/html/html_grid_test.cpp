@@ -201,7 +201,7 @@ TEST_F(HtmlGridTest, SizeKeysMakeBlankCellsAndCenterWrapsTheTable) {
 TEST_F(HtmlGridTest, MissingGridFileIsReportedAndLeavesTheTable) {
   build(QStringLiteral("[f]\ntype=form\n[g]\ntype=html_grid\nline=1\nrow=1\nload=tables\\none.txt\n"));
   ASSERT_EQ(ui->messages.size(), 1u);
-  EXPECT_EQ(ui->messages[0].text, QStringLiteral("Не найден файл \r\ntables\\none.txt"));
+  EXPECT_EQ(ui->messages[0].text, QStringLiteral("struct_t.txt:7: Не найден файл \r\ntables\\none.txt"));
   EXPECT_EQ(grid()->grid().rowCount(), 1);
   EXPECT_EQ(grid()->buildCount(), 1);
 }

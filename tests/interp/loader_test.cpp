@@ -10,6 +10,7 @@
 #include "controls/skSimple.h"
 #include "controls/skTreeView.h"
 #include "interp_support.h"
+#include "pack/gHelpers.h"
 #include "platform/userstore.h"
 
 namespace tobrina::test {
@@ -52,8 +53,8 @@ TEST_F(Loader, UnknownTypesNoneAndTheCallback) {
   const QString text = QStringLiteral("[f]\ntype=form\n[x]\ntype=wibble\nk=v\n[no_type]\nfoo=1\n[n]\ntype=none\n[ok]\ntype=label\n");
   build(text);
   const QString file = temp.file(QStringLiteral("struct_t.txt"));
-  EXPECT_EQ(ui->texts(), QStringList({file + QStringLiteral("\r\nMakeObject. Объект x имеет неизвестный тип wibble"),
-                                      file + QStringLiteral("\r\nMakeObject. Объект no_type имеет неизвестный тип ")}));
+  EXPECT_EQ(ui->texts(), QStringList({file + QStringLiteral(":4: MakeObject. Объект x имеет неизвестный тип wibble"),
+                                      file + QStringLiteral(":6: MakeObject. Объект no_type имеет неизвестный тип ")}));
   EXPECT_EQ(ui->messages[0].kind, MessageKind::Error);
   EXPECT_EQ(names(), QStringList({"ok"}));
 
@@ -80,8 +81,62 @@ TEST_F(Loader, BrokenReferencesStillLoadToTheEnd) {
   EXPECT_EQ(names(), QStringList({"late", "child_first", "after"}));
   const QString file = temp.file(QStringLiteral("struct_t.txt"));
   EXPECT_EQ(ui->texts(),
-            QStringList({file + QStringLiteral("\r\nMakeObject. Объект orphan не создан: нет контейнера nowhere"),
-                         file + QStringLiteral("\r\nMakeObject. Объект in_button не создан: нет контейнера child_first")}));
+            QStringList({file + QStringLiteral(":5: MakeObject. Объект orphan не создан: нет контейнера nowhere"),
+                         file + QStringLiteral(":11: MakeObject. Объект in_button не создан: нет контейнера child_first")}));
+}
+
+// What loading finds wrong names the description as the collection does,
+// the line of the key that set it off (of the type, for a type) and the object.
+TEST_F(Loader, DescriptionFaultsNameTheirFileAndLine) {
+  SetExeFolderOverride(temp.path());
+  const struct {
+    const char* what;
+    const char* description;
+    const char* message;
+  } cases[] = {
+      {"unknown type word", "[f]\ntype=form\n[x]\ncaption=c\ntype=wibble\n",
+       "struct_t.txt:5: MakeObject. Объект x имеет неизвестный тип wibble"},
+      {"section without a type", "[f]\ntype=form\n[x]\nleft=1\n",
+       "struct_t.txt:3: MakeObject. Объект x имеет неизвестный тип "},
+      {"integer that does not convert", "[f]\ntype=form\n[b]\ntype=button\ncaption=c\nwidth=abc\n",
+       "struct_t.txt:6: SetProperty. Объект b, ключ width: 'abc' is not a valid integer value"},
+      {"margin that does not convert", "[f]\ntype=form\n[b]\ntype=button\nanchor=1 x 2 3\ncaption=c\n",
+       "struct_t.txt:5: SetProperty. Объект b, ключ anchor: 'x' is not a valid integer value"},
+      {"form colour that does not convert", "[f]\ntype=form\ncaption=c\ncolor=zz\n",
+       "struct_t.txt:4: f, color: '$zz' is not a valid integer value"},
+      {"menu number that does not convert", "[f]\ntype=form\n[m]\ntype=pop_menu\nglob_action=go\ncheck=x\n",
+       "struct_t.txt:6: BuildMenu. Меню m: 'x' is not a valid integer value"},
+      {"linked view that is not there", "[f]\ntype=form\n[t]\ntype=tree\nlink_html=nosuch\n",
+       "struct_t.txt:5: GetComponent. Не найден контрол: nosuch"},
+      {"container that is not there", "[f]\ntype=form\n[b]\ntype=button\nmaster=nowhere\n",
+       "struct_t.txt:5: MakeObject. Объект b не создан: нет контейнера nowhere"},
+      {"object without a window", "[b]\ntype=button\n",
+       "struct_t.txt:2: MakeObject. Объект b: в описании нет раздела окна (type=form)"},
+      {"list file missing", "[f]\ntype=form\n[t]\ntype=tree\nload=lists\\nosuch.txt\n",
+       "struct_t.txt:5: Не найден файл \r\nlists\\nosuch.txt"},
+      {"menu without its actions", "[f]\ntype=form\n[m]\ntype=pop_menu\ncaption=Один\n",
+       "struct_t.txt:4: Для меню m надо указать все параметры:\r\nCaption, Action и можно Key"},
+      {"favourites kept nowhere", "[f]\ntype=form\n[m]\ntype=pop_menu\nglob_action=go\nfavorite=true\n",
+       "struct_t.txt:6: ReadFavorite. Укажите путь в реестре (reg_dat для form)"},
+  };
+  for (const auto& c : cases) {
+    ui->clear();
+    build(QString::fromUtf8(c.description));
+    EXPECT_EQ(ui->texts(), QStringList{QString::fromUtf8(c.message)}) << c.what;
+  }
+
+  // A window that answers unknown types itself answers at the type's line.
+  ui->clear();
+  stract.reset();
+  temp.write(QStringLiteral("struct_w.txt"), "[f]\ntype=form\n[x]\ntype=gadget\n");
+  form = std::make_unique<TfrmFORM>();
+  stract = TSkStract::ForWindow(form.get(), QStringLiteral("struct_w.txt"), nullptr);
+  EXPECT_EQ(ui->texts(), QStringList{"struct_w.txt:4: Неизвестный контрол:x"});
+
+  // A lookup that misses while an action runs has no line to name.
+  ui->clear();
+  stract->RunActionText(QStringLiteral("visible*nosuch*1"));
+  EXPECT_EQ(ui->texts(), QStringList{"struct_w.txt\r\nGetControl. Не найден контрол: nosuch"});
 }
 
 TEST_F(Loader, MissingOrEmptyDescriptionStopsWithTheMessage) {

@@ -46,7 +46,8 @@ TEST_F(Menus, BothGroupsGlobalActionShortcutsAndCheck) {
   EXPECT_EQ(fav->historyTarget, QStringLiteral("tree"));
 
   EXPECT_EQ(stract->GetPopMenu("bad")->Count(), 0);
-  EXPECT_EQ(ui->texts(), QStringList({"Для меню bad надо указать все параметры:\r\nCaption, Action и можно Key"}));
+  EXPECT_EQ(ui->texts(), QStringList({temp.file("struct_t.txt") +
+                                      ":25: Для меню bad надо указать все параметры:\r\nCaption, Action и можно Key"}));
 
   // A click on an item runs its action with the item as sender.
   RHelpAction seen;

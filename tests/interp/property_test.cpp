@@ -144,7 +144,7 @@ TEST_F(Properties, ABadValueSkipsTheRestOfItsSectionOnly) {
       "[b]\ntype=button\ncaption=first\nwidth=abc\nhint=never\n"
       "[after]\ntype=label\ncaption=still built\n"));
   const QString file = temp.file(QStringLiteral("struct_t.txt"));
-  EXPECT_EQ(ui->texts(), QStringList({file + QStringLiteral("\r\nSetProperty. Объект b, ключ width: 'abc' is not a valid integer value")}));
+  EXPECT_EQ(ui->texts(), QStringList({file + QStringLiteral(":6: SetProperty. Объект b, ключ width: 'abc' is not a valid integer value")}));
   TSkButton* b = stract->GetButton(QStringLiteral("b"));
   ASSERT_TRUE(b);
   EXPECT_EQ(b->text(), QString()) << "the common pass failed before the type pass";
@@ -156,7 +156,7 @@ TEST_F(Properties, ABadAnchorLosesOnlyTheAnchor) {
       "[f]\ntype=form\nwidth=500\nheight=400\n"
       "[b]\ntype=button\nleft=5\ntop=6\nwidth=70\nheight=20\nanchor=1 x 2 3\ncaption=still\nhint=set\n"));
   const QString file = temp.file(QStringLiteral("struct_t.txt"));
-  EXPECT_EQ(ui->texts(), QStringList({file + QStringLiteral("\r\nSetProperty. Объект b, ключ anchor: 'x' is not a valid integer value")}));
+  EXPECT_EQ(ui->texts(), QStringList({file + QStringLiteral(":11: SetProperty. Объект b, ключ anchor: 'x' is not a valid integer value")}));
   TSkButton* b = stract->GetButton(QStringLiteral("b"));
   EXPECT_EQ(b->geometry(), QRect(5, 6, 70, 20));
   EXPECT_EQ(ControlAnchorsOf(b), Anchors{}) << "the anchors it had before";

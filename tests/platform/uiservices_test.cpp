@@ -50,5 +50,25 @@ TEST(DialogStartPath, OpensInTheDocumentsFolderUnlessAnotherFolderIsGiven) {
   for (const Row& row : rows) EXPECT_EQ(DialogStartPath(row.given, program, documents), row.expected) << row.what;
 }
 
+TEST(MessagePlace, TheInnermostPlaceHoldsAndTheOuterComesBack) {
+  ScopedScriptedUi ui;
+  ShowPlainMessage("outside");
+  {
+    const MessagePlace window("struct_a.txt");
+    ShowPlainMessage("in the window");
+    {
+      const MessagePlace line("struct_a.txt", 12);
+      ShowErrorBox("at a line");
+    }
+    ShowPlainMessage("back in the window");
+  }
+  ShowPlainMessage("outside again");
+  EXPECT_EQ(ui->texts(), QStringList({"outside", "in the window", "struct_a.txt:12: at a line", "back in the window",
+                                      "outside again"}));
+  QStringList windows;
+  for (const auto& m : ui->messages) windows << m.window;
+  EXPECT_EQ(windows, QStringList({"", "struct_a.txt", "struct_a.txt", "struct_a.txt", ""}));
+}
+
 }  // namespace
 }  // namespace tobrina::test

@@ -326,7 +326,7 @@ TEST_F(PrintWindow, ColourDialogsSampleLabelAndUnknownWords) {
   // Building the window said what it could not build, and nothing else.
   ui->messages.clear();
   TfrmPrint again(window.get(), window->EntryList, window->PrintList);
-  EXPECT_EQ(ui->texts(), QStringList{"Неизвестный контрол:odd"});
+  EXPECT_EQ(ui->texts(), QStringList{"struct_print_ex.txt:26: Неизвестный контрол:odd"});
 }
 
 TEST_F(PrintWindow, WithoutItsDescriptionPrintSaysSo) {
@@ -488,7 +488,7 @@ TEST_F(PrintWindow, CheckModeChecksRowsAndPrints) {
   EXPECT_EQ(report["print_list"].toArray(), QJsonArray({"zetka*0*0", "zetka*2*0"}));
   EXPECT_EQ(report["pictures"].toArray(), QJsonArray({"cards\\a#1.jpg", "cards\\a#2.jpg", "cards\\c#1.jpg"}));
   // Only what building said; printing itself said nothing.
-  EXPECT_EQ(report["messages"].toArray(), QJsonArray({"Неизвестный контрол:odd"}));
+  EXPECT_EQ(report["messages"].toArray(), QJsonArray({"struct_print_ex.txt:26: Неизвестный контрол:odd"}));
   EXPECT_TRUE(error);
   EXPECT_GT(LastPdfJob(), before) << "a job reached the default queue";
   // The preview it opened, laid out at its own size.
