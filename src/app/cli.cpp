@@ -92,9 +92,15 @@ StartOptions ParseCommandLine(const QStringList& arguments, const QString& exeFo
                                                "коллекции. Если коллекция уже открыта в читалке, адрес откроется "
                                                "в ней."),
                                 QStringLiteral("адрес"));
+  const QCommandLineOption watch(QStringLiteral("watch"),
+                                 QStringLiteral("Для авторов: следить за файлами коллекции. Правка описания "
+                                                "перестраивает его окна, правка страницы, стиля или рисунка "
+                                                "обновляет страницу на том же месте; ошибки видны в полосе внизу "
+                                                "окна, а не в окнах сообщений."));
   parser.addOption(help);
   parser.addOption(version);
   parser.addOption(open);
+  parser.addOption(watch);
   parser.addPositionalArgument(QStringLiteral("коллекция"),
                                QStringLiteral("Папка коллекции (файлы или interface.dat в ней) или файл архива с "
                                               "любым именем. Без неё — папка программы, а если там коллекции нет, "
@@ -123,6 +129,7 @@ StartOptions ParseCommandLine(const QStringList& arguments, const QString& exeFo
   if (positional.size() > 1)
     return Failed(QStringLiteral("Укажите одну коллекцию, а не %1.\nСправка: tobrina --help").arg(positional.size()));
   o.open = parser.value(open);
+  o.watch = parser.isSet(watch);
   o.packFile = QString::fromLatin1(kPackFileName);
   if (positional.isEmpty()) {
     o.folder = Folder(exeFolder);

@@ -1,7 +1,7 @@
 #pragma once
 // The reader's command line:
 //
-//   tobrina [--open ADDRESS] [COLLECTION]
+//   tobrina [--open ADDRESS] [--watch] [COLLECTION]
 //   tobrina --help | --version
 //   tobrina --check ...            (see checkmode.h; parsed there)
 //
@@ -21,6 +21,7 @@ struct StartOptions {
   QString folder;    // the collection's folder, with a trailing separator
   QString packFile;  // the pack to open: "interface.dat" or a full path
   QString open;      // an entry address or a page name to open after start-up
+  bool watch = false;  // follow the loose files and show edits at once (see watch.h)
   QString text;      // help or version text for stdout, or the message for stderr
   int exitCode() const { return action == Action::Fail ? 2 : 0; }
 };

@@ -12,6 +12,7 @@
 #include "app/instance.h"
 #include "app/services.h"
 #include "app/uMain.h"
+#include "app/watch.h"
 #include "html/skHTML.h"
 #include "pack/gHelpers.h"
 #include "platform/firstpaint.h"
@@ -76,6 +77,12 @@ int main(int argc, char** argv) {
     if (!instance.message.isEmpty()) std::fputs((instance.message + u'\n').toLocal8Bit().constData(), stderr);
     switch (instance.result) {
       case TInstanceStart::Result::Delivered:
+        if (start.watch)
+          std::fputs(QStringLiteral("Коллекция уже открыта в читалке, она показана. Правки видны в ней сразу, "
+                                    "только если она запущена с --watch.\n")
+                         .toLocal8Bit()
+                         .constData(),
+                     stderr);
         return 0;
       case TInstanceStart::Result::Refused:
         return 1;
@@ -102,7 +109,11 @@ int main(int argc, char** argv) {
   instance.lock.reset();  // a start waiting on it now finds this reader
 
   InstallUi(std::make_unique<QtUi>());
+  // Made before the window, so that what its first build reports reaches the strip too.
+  std::unique_ptr<TCollectionWatch> watch;
+  if (start.watch) watch = std::make_unique<TCollectionWatch>(start.folder, start.packFile);
   TfrmMain window;
+  if (watch) watch->Attach(window);
   // The start-up benchmark times the whole process up to the first page.
   if (qEnvironmentVariableIsSet("TOBRINA_QUIT_AFTER_START")) {
     QWidget* page = window.html ? window.html->viewport() : &window;

@@ -30,6 +30,18 @@ const QString kNothingFound = QStringLiteral("Поиск не дал резул�
 TFrmFind::TFrmFind(TfrmMain* main) : TSkForm(main), main_(main) {
   setObjectName(QStringLiteral("frmFind"));
   setWindowTitle(QStringLiteral("Поиск"));
+  BuildFromDescription();
+  rebuildCallback = [this] {
+    if (running || opening_ || interpreter_->running()) return false;
+    found.clear();
+    TSkStract::Rebuild(interpreter_, [this] { BuildFromDescription(); });
+    interpreter_->RunLoadAction();
+    return true;
+  };
+  interpreter_->RunLoadAction();
+}
+
+void TFrmFind::BuildFromDescription() {
   interpreter_ = TSkStract::ForWindow(this, kFindDescription,
                                       [this](const RHelpAction& r) { FindWindowAction(r); });
 
@@ -54,7 +66,6 @@ TFrmFind::TFrmFind(TfrmMain* main) : TSkForm(main), main_(main) {
     connect(button, &QAbstractButton::toggled, this, [this](bool on) {
       if (on) RefreshCaptions();
     });
-  interpreter_->RunLoadAction();
 }
 
 TFrmFind::~TFrmFind() {

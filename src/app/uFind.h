@@ -64,6 +64,8 @@ class TFrmFind final : public TSkForm {
   void SearchAsYouType(const QString& text);
   // Runs the caption search again for the text in the box (caption mode only).
   void RefreshCaptions();
+  // The interpreter and the window's links to the controls it built.
+  void BuildFromDescription();
   void addResult(pugi::xml_node entry, std::size_t index);
   void startResults();
   void showOutcome(bool anything);

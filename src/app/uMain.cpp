@@ -65,18 +65,42 @@ TfrmMain::TfrmMain(QWidget* parent) : TSkForm(parent) {
   ContentsPosition = 0;
   EntryShown = false;
 
-  interpreter_ = TSkStract::ForWindow(this, kMainDescription,
-                                      [this](const RHelpAction& r) { MainWindowAction(r); });
-
-  findWindow_ = std::make_unique<TFrmFind>(this);
-  if (PackFileExists(kPrintExDescription)) printWindow_ = std::make_unique<TfrmPrint>(this, EntryList, PrintList);
-
   history_ = std::make_unique<THistoryList>();
   history_->callback = [this](pugi::xml_node item) {
     history_->Navigating = true;
     OpenEntryNode(item);
     history_->Navigating = false;
   };
+  BuildFromDescription();
+  findWindow_ = std::make_unique<TFrmFind>(this);
+  if (PackFileExists(kPrintExDescription)) printWindow_ = std::make_unique<TfrmPrint>(this, EntryList, PrintList);
+  rebuildCallback = [this] { return RebuildFromDescription(); };
+  resumeName_ = CollectionKey(ExeFolder(), PackFileName());
+  resumeTimer_.setSingleShot(true);
+  resumeTimer_.setInterval(kResumeStoreDelayMs);
+  connect(&resumeTimer_, &QTimer::timeout, this, [this] { storeReading(); });
+  // A quit (the last window closed, or SIGTERM) leaves the event loop before
+  // the window is destroyed; the place is written at once all the same.
+  if (QCoreApplication* app = QCoreApplication::instance())
+    connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+      if (EntryShown) rememberReading();
+      storeReading();
+    });
+  if (const QString key = resumeKeyPath(); !key.isEmpty()) {
+    QString saved = UserStore::Instance().read(key, resumeName_).value_or(QString());
+    resumeAction_ = SplitToken(saved, QStringLiteral(";"));
+    resumePosition_ = std::max(0, ParseIntOr(saved, 0));
+  }
+
+  LoadCatalogue();
+  BuildContentsPage();
+  ShowContents();
+  interpreter_->RunLoadAction();
+}
+
+void TfrmMain::BuildFromDescription() {
+  interpreter_ = TSkStract::ForWindow(this, kMainDescription,
+                                      [this](const RHelpAction& r) { MainWindowAction(r); });
   TSkStract& s = *interpreter_;
   history_->backButton = s.GetSpeedButton(kBackButton);
   history_->forwardButton = s.GetSpeedButton(kForwardButton);
@@ -104,27 +128,46 @@ TfrmMain::TfrmMain(QWidget* parent) : TSkForm(parent) {
     connect(html, &TSkHtml::leavingPage, this, [this] { LeavingPageForLink(); });
     connect(html, &TSkHtml::linkedPageShown, this, [this](const QString& file) { LinkedPageShown(file); });
   }
-  resumeName_ = CollectionKey(ExeFolder(), PackFileName());
-  resumeTimer_.setSingleShot(true);
-  resumeTimer_.setInterval(kResumeStoreDelayMs);
-  connect(&resumeTimer_, &QTimer::timeout, this, [this] { storeReading(); });
-  // A quit (the last window closed, or SIGTERM) leaves the event loop before
-  // the window is destroyed; the place is written at once all the same.
-  if (QCoreApplication* app = QCoreApplication::instance())
-    connect(app, &QCoreApplication::aboutToQuit, this, [this] {
-      if (EntryShown) rememberReading();
-      storeReading();
-    });
-  if (const QString key = resumeKeyPath(); !key.isEmpty()) {
-    QString saved = UserStore::Instance().read(key, resumeName_).value_or(QString());
-    resumeAction_ = SplitToken(saved, QStringLiteral(";"));
-    resumePosition_ = std::max(0, ParseIntOr(saved, 0));
-  }
+}
 
-  LoadCatalogue();
-  BuildContentsPage();
-  ShowContents();
+bool TfrmMain::RebuildFromDescription() {
+  if (interpreter_ && interpreter_->running()) return false;
+  // What the page view shows: a file (an entry's page or another), or the
+  // contents page, at its place.
+  const QString file = html ? html->currentFile() : QString();
+  const int vertical = html ? html->verticalPosition() : 0;
+  const int horizontal = html ? html->horizontalPosition() : 0;
+  TSkStract::Rebuild(interpreter_, [this] { BuildFromDescription(); });
   interpreter_->RunLoadAction();
+  if (html) {
+    if (!file.isEmpty())
+      html->LoadFile(CollectionName(file));
+    else
+      html->LoadLines(ContentsLines);
+    html->setVerticalPosition(vertical);
+    html->setHorizontalPosition(horizontal);
+    html->SyncScrollBars();
+  }
+  if (title) title->SetWideCaption(EntryShown ? TCatalogue::EntryName(CurrentEntry) : QString());
+  history_->UpdateHistoryButtons();
+  setSpeedButton("but_list_print", !PrintList.empty());
+  SyncContentsTree();
+  UpdateButtons();
+  return true;
+}
+
+bool TfrmMain::ContentsUse(const CollectionName& file) const {
+  return std::any_of(contentsFiles_.cbegin(), contentsFiles_.cend(),
+                     [&file](const QString& name) { return CollectionName(name) == file; });
+}
+
+void TfrmMain::RebuildContentsPage() {
+  BuildContentsPage();
+  if (!html || EntryShown || !html->currentFile().isEmpty()) return;
+  const int vertical = html->verticalPosition();
+  html->LoadLines(ContentsLines);
+  html->setVerticalPosition(vertical);
+  html->SyncScrollBars();
 }
 
 TfrmMain::~TfrmMain() {
@@ -238,6 +281,7 @@ void TfrmMain::BuildContentsPage() {
         return *it;
       },
       SectionList, EntryList);
+  contentsFiles_ = templates.keys();
 }
 
 void TfrmMain::LeaveEntry() {

@@ -30,6 +30,7 @@ class TSkLabel;
 class TSkTree;
 class TFrmFind;
 class TfrmPrint;
+class CollectionName;
 
 class TfrmMain final : public TSkForm {
   Q_OBJECT
@@ -52,6 +53,14 @@ class TfrmMain final : public TSkForm {
   static QStringList OwnControls();
   void LoadCatalogue();
   void BuildContentsPage();
+  // Builds the window's contents anew from its description, in place: the
+  // page shown stays, at its place, and so do the history, the print list
+  // and the favourites. False when an action of the window is running.
+  bool RebuildFromDescription();
+  // Whether the contents page is made of the file (a template), and the
+  // contents page made again from the templates as they are now.
+  bool ContentsUse(const CollectionName& file) const;
+  void RebuildContentsPage();
   void ShowContents();
   void OpenEntry(int section, int entry);
   void OpenEntryNode(pugi::xml_node entry);
@@ -95,6 +104,8 @@ class TfrmMain final : public TSkForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The interpreter and the window's links to the controls it built.
+  void BuildFromDescription();
   // The indices of the open entry, or (-1, -1).
   std::pair<int, int> currentAddress() const;
   void setSpeedButton(const char* name, bool enabled);
@@ -126,6 +137,7 @@ class TfrmMain final : public TSkForm {
   QTimer resumeTimer_;    // runs while a noted place waits to be written
   bool resumePending_ = false;
   int positionBeforeLink_ = 0;  // of the page a link or an address replaced
+  QStringList contentsFiles_;   // the templates the contents page is made of
 };
 
 }  // namespace tobrina

@@ -111,6 +111,13 @@ bool HasOwnRules(const QWidget* widget) { return !widget->property(kOwnRules).to
 
 void RecomposeSheet(QWidget* widget) { Compose(widget); }
 
+void ClearDescribedLook(QWidget* widget) {
+  for (const char* name : {kSkinSheet, kExtraRules, kOwnRules, kTrueColours, "theme"}) widget->setProperty(name, QVariant());
+  widget->setPalette(QPalette());
+  widget->setAutoFillBackground(false);
+  widget->setStyleSheet(QString());
+}
+
 void SetSkinSheet(QWidget* widget, const QString& sheet) {
   widget->setProperty(kSkinSheet, sheet);
   Compose(widget);

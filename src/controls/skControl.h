@@ -61,5 +61,8 @@ bool HasOwnRules(const QWidget* widget);
 void KeepTrueColours(QWidget* widget);
 // Composes the sheet anew, as a change of night mode shows the own colours.
 void RecomposeSheet(QWidget* widget);
+// Drops the widget's whole own sheet, its theme object and the colours a
+// description gave it.
+void ClearDescribedLook(QWidget* widget);
 
 }  // namespace tobrina

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "controls/skSkin.h"
 #include "controls/vcllayout.h"
 #include "platform/gSystem.h"
 #include "platform/uiservices.h"
@@ -47,6 +48,33 @@ QWidget* TSkForm::addPage() {
   set->addWidget(page);
   set->setCurrentWidget(page);
   return page;
+}
+
+void TSkForm::ForgetDescription() {
+  delete pages_;
+  pages_ = nullptr;
+  hotKeys_ = TSkHotKey();
+  effect.clear();
+  escCloses = false;
+  movableByBody = false;
+  loadAction.clear();
+  helpButton = false;
+  dialog = false;
+  sizeable = true;
+  hideCaption = true;
+  visibleFlag = true;
+  messageFont = TextFont{};
+  messageFont.font = font();
+  shownWhenMaximised.clear();
+  shownWhenNormal.clear();
+  pageColor = QColor();
+  helpAction.clear();
+  leftGiven = topGiven = false;
+  systemMenu = defaultSystemMenu_;
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  ForgetSkinFile(this);
+  ClearDescribedLook(this);
 }
 
 QWidget* TSkForm::page(int index) const { return pages_ ? pages_->widget(index) : nullptr; }

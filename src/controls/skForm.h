@@ -65,6 +65,15 @@ class TSkForm : public QWidget {
 
   std::function<void(const RHelpAction&)> actionCallback;
   std::function<void(int width, int height)> resizeCallback;
+  // Builds the window again from its description where it stands; set by
+  // whoever owns the window's interpreter. False: the window is busy (an
+  // action of it is running) and must be asked again later.
+  std::function<bool()> rebuildCallback;
+  // Forgets what a description set on the window itself (the notebook, hot
+  // keys, look, flags of behaviour and size limits) so that another build
+  // starts as on a new window. The frame stays: changing it makes the window
+  // system show the window anew.
+  void ForgetDescription();
 
   // Starts the window system's own move, as if the caption were dragged.
   void dragByBody();

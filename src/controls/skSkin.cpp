@@ -32,17 +32,19 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
   return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
 }
 
+// Each content of a picture gets a file of its own: the style engine keeps
+// pictures by file name, and an author may change one while the reader runs.
 QString ExtractPicture(const CollectionName& name) {
-  const QString key = QString::fromLatin1(
-      QCryptographicHash::hash(name.packKey().isEmpty() ? name.relative().toUtf8() : name.packKey(),
-                               QCryptographicHash::Sha1)
-          .toHex()
-          .left(16));
+  QByteArray bytes;
+  if (!LoadPackFile(bytes, name)) return {};
+  const auto digest = [](const QByteArray& data) {
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex().left(16));
+  };
+  const QString key = digest(name.packKey().isEmpty() ? name.relative().toUtf8() : name.packKey()) + u'-' + digest(bytes);
   const QString extension = name.extension();
   const QString path = PictureFolder().filePath(key + extension);
   if (QFile::exists(path)) return path;
-  QByteArray bytes;
-  if (!LoadPackFile(bytes, name) || !WriteFile(path, bytes)) return {};
+  if (!WriteFile(path, bytes)) return {};
   // A picture drawn at twice the size beside it ("find@2x.png") goes along
   // under the same rule, so the style engine picks it on a doubled screen.
   const CollectionName doubled = name.withSuffix(u"@2x");
@@ -138,6 +140,8 @@ void ApplySkinFile(QWidget* widget, const QString& path) {
   ApplyModePalette();
   SetSkinSheet(widget, ModeSheet(path));
 }
+
+void ForgetSkinFile(QWidget* widget) { widget->setProperty(kSkinFile, QVariant()); }
 
 QColor ModeColor(const QColor& color) {
   if (!color.isValid() || !NightMode()) return color;

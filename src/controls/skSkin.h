@@ -46,6 +46,8 @@ void SetNightMode(bool on);
 // Gives a widget the skin file's sheet in the current mode and remembers the
 // file, so that a change of mode re-skins the widget.
 void ApplySkinFile(QWidget* widget, const QString& path);
+// Forgets the skin file remembered for the widget (its sheet stays).
+void ForgetSkinFile(QWidget* widget);
 // A colour a description names, as the current mode shows it: at night
 // light colours turn dark and dark ones light, keeping their hue.
 QColor ModeColor(const QColor& color);

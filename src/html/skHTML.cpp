@@ -150,6 +150,7 @@ CollectionName TSkHtml::resolvePage(const QString& name) const {
 void TSkHtml::showHtml(const QString& html) {
   clearHits();
   reportedMissing_.clear();
+  usedFiles_.clear();
   replacedImages_.clear();
   packPictures_->clear();
   shownHtml_ = NormalizeStyleSheetLinks(html);
@@ -272,6 +273,7 @@ QVariant TSkHtml::loadResource(int type, const QUrl& url) {
   // A missing resource yields an empty value rather than none, or the
   // document would go looking for it on disk by itself.
   CollectionName file(name, current_.folder());
+  usedFiles_.push_back(file);
   const bool sheet = type == QTextDocument::StyleSheetResource;
   if (sheet && NightMode() && !printingDay_) {
     const CollectionName night = file.withSuffix(u"_night");
@@ -301,6 +303,7 @@ QVariant TSkHtml::loadResource(int type, const QUrl& url) {
   }
   QByteArray bytes;
   const bool found = PackFileExists(file) && LoadPackFile(bytes, file);
+  if (!(file == usedFiles_.back())) usedFiles_.push_back(file);
   if (sheet) return found ? ResolveSheetReferences(DecodeTextFile(bytes), file.path()) : QString();
   QImage image = found ? QImage::fromData(bytes) : QImage();
   if (image.isNull()) {
@@ -324,6 +327,27 @@ void TSkHtml::Restyle() {
   if (!hits_.empty()) showHit(currentHit_);
   setVerticalPosition(vertical);
   setHorizontalPosition(horizontal);
+}
+
+bool TSkHtml::Uses(const CollectionName& file) const {
+  if (pageShown_ && file == current_) return true;
+  return std::any_of(usedFiles_.cbegin(), usedFiles_.cend(), [&file](const CollectionName& used) { return used == file; });
+}
+
+void TSkHtml::Reload() {
+  if (!pageShown_) {
+    Restyle();
+    return;
+  }
+  const int vertical = verticalPosition();
+  const int horizontal = horizontalPosition();
+  showFile(current_);
+  setVerticalPosition(vertical);
+  setHorizontalPosition(horizontal);
+  if (historyIndex_ >= 0 && historyIndex_ < historyCount() && history_[std::size_t(historyIndex_)].file == current_) {
+    history_[std::size_t(historyIndex_)].title = documentTitle();
+    showHistoryTitle();
+  }
 }
 
 std::unique_ptr<QTextDocument> TSkHtml::DayDocument() {

@@ -137,6 +137,12 @@ class TSkHtml : public QTextBrowser, public SkControl {
 
   // Shows the document again with the style sheets of the current night mode.
   void Restyle();
+  // Whether the document shown is the file or read it (a style sheet, a
+  // picture), as found or as asked for.
+  bool Uses(const CollectionName& file) const;
+  // Reads the page shown (or the resources of a text shown) again from the
+  // collection, at the same place; the history stays as it is.
+  void Reload();
   // The document shown, parsed anew with its day style sheets when it was
   // shown with night ones (paper stays white); none when it was not.
   std::unique_ptr<QTextDocument> DayDocument();
@@ -213,6 +219,7 @@ class TSkHtml : public QTextBrowser, public SkControl {
   bool lastLoadWasText_ = false;
   bool pageShown_ = false;  // the document is currentFile_, not text loaded over it
   QStringList reportedMissing_;  // of the document shown, each reported once
+  std::vector<CollectionName> usedFiles_;  // resources of the document shown, as asked for and as read
   bool stopPrinting_ = false;
   QHash<QString, QImage> replacedImages_;  // by the resource name given to the element
   std::shared_ptr<QHash<QString, std::shared_ptr<const TPackPicture>>> packPictures_ =

@@ -7,6 +7,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <memory>
+#include <utility>
 
 #include "controls/skForm.h"
 #include "controls/skGrid.h"
@@ -46,7 +47,7 @@ DescribedMessageBox& MessageWindow() {
   return show;
 }
 
-void SetDescribedMessageBox(DescribedMessageBox show) { MessageWindow() = std::move(show); }
+DescribedMessageBox SetDescribedMessageBox(DescribedMessageBox show) { return std::exchange(MessageWindow(), std::move(show)); }
 
 void ShowMessageBox(const QString& text, const TextFont* font) {
   if (MessageWindow() && MessageWindow()(text)) return;

@@ -24,8 +24,9 @@ class TSkHtml;
 void ShowMessageBox(const QString& text, const TextFont* font = nullptr);
 // The described window lives with the interpreter, above this floor: the
 // program installs it here at start. It answers false when it showed nothing.
+// Returns the one installed before.
 using DescribedMessageBox = std::function<bool(const QString& text)>;
-void SetDescribedMessageBox(DescribedMessageBox show);
+DescribedMessageBox SetDescribedMessageBox(DescribedMessageBox show);
 
 // The print dialog over the view's document: every page, or the range the
 // user picks. A printer that cannot be used is reported.

@@ -70,13 +70,22 @@ void FormShow(TSkStract& s, const RCommand&, const QString& a1, const QString&, 
   if (a1.isEmpty()) return;
   auto form = std::make_unique<TfrmFORM>(s.window());
   form->setAttribute(Qt::WA_DeleteOnClose, false);
-  {
-    TSkStract interpreter(form.get(), a1);
-    interpreter.OnWindowAction = s.OnSecondaryWindowAction;
-    interpreter.LoadDescription();
-    interpreter.ActivateDescription();
-    Ui().runModal(form.get());
-  }
+  std::unique_ptr<TSkStract> interpreter;
+  const auto build = [&] {
+    interpreter = std::make_unique<TSkStract>(form.get(), a1);
+    interpreter->OnWindowAction = s.OnSecondaryWindowAction;
+    interpreter->LoadDescription();
+    interpreter->ActivateDescription();
+  };
+  build();
+  form->rebuildCallback = [&] {
+    if (interpreter->running()) return false;
+    TSkStract::Rebuild(interpreter, build);
+    return true;
+  };
+  Ui().runModal(form.get());
+  form->rebuildCallback = nullptr;
+  interpreter.reset();  // before its window
 }
 void MenuDelFavore(TSkStract& s, const RCommand& c, const QString&, const QString&, const RHelpAction&) {
   s.DeleteFavorite(c.ArgText);

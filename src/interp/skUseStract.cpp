@@ -208,7 +208,7 @@ TSkStract::TSkStract(TSkForm* window, const QString& fileName)
 TSkStract::~TSkStract() {
   description_.reset();
   if (savePosition && window_) SavePosition();
-  if (window_) window_->hide();
+  if (window_ && !keepWindowShown_) window_->hide();
   // Newest first: children go before their containers, each from the end
   // of its parent's child list, so tearing down stays linear however many
   // controls one container holds.
@@ -229,6 +229,29 @@ QString TSkStract::Located(const QString& message) const {
   const MessagePlace* place = MessagePlace::Current();
   const bool atLine = place && place->line() > 0 && place->file() == describedName_;
   return atLine ? message : fileName_ + QStringLiteral("\r\n") + message;
+}
+
+void TSkStract::Rebuild(std::unique_ptr<TSkStract>& interpreter, const std::function<void()>& build) {
+  QPointer<TSkForm> window = interpreter ? interpreter->window() : nullptr;
+  if (!window) {
+    interpreter.reset();
+    build();
+    return;
+  }
+  const Qt::WindowStates state = window->windowState();
+  const QRect normal = state & (Qt::WindowMaximized | Qt::WindowFullScreen) ? window->normalGeometry() : window->geometry();
+  const bool shown = window->isVisible();
+  interpreter->keepWindowShown_ = true;
+  interpreter.reset();
+  window->ForgetDescription();
+  build();
+  if (!window) return;
+  // The description's own place and size, and the one stored, give way to
+  // where the author has the window now.
+  window->setWindowState(state & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+  window->setGeometry(normal);
+  window->setWindowState(state);
+  if (shown && !window->isVisible()) window->show();
 }
 
 void TSkStract::ReportError(const QString& message) {

@@ -99,6 +99,15 @@ class TSkStract final : public QObject {
   // The object types, one row each.
   static const std::vector<ObjectType>& Types();
 
+  // Builds the window of interpreter anew from its description, for an
+  // author editing it: the interpreter goes with its objects, the window
+  // forgets what the description set, build() makes the new interpreter,
+  // and the window stays where and as it was on screen.
+  static void Rebuild(std::unique_ptr<TSkStract>& interpreter, const std::function<void()>& build);
+  // True while an action of this interpreter runs (it may be waiting on a
+  // modal window it opened).
+  bool running() const { return runDepth_ > 0; }
+
   // Building. The form's "action" runs at the end of LoadDescription, unless
   // holdLoadAction is set: a window whose words reach its own members sets
   // it and runs the action itself at the end of its construction.
@@ -280,6 +289,7 @@ class TSkStract final : public QObject {
   std::array<std::vector<QPointer<QObject>>, kRegistryCount> registries_;
   int currentPage_ = 0;
   int runDepth_ = 0;
+  bool keepWindowShown_ = false;  // going for a rebuild, the window stays
 
   QStringList favourites_;
   bool favouritesExist_ = false;

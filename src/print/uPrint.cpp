@@ -187,6 +187,24 @@ TfrmPrint::TfrmPrint(QWidget* owner, const std::vector<pugi::xml_node>& entries,
     : TSkForm(owner), entries_(entries), printList_(printList) {
   setObjectName(QStringLiteral("frmPrint"));
   setWindowTitle(QStringLiteral("Печать"));
+  BuildFromDescription();
+  rebuildCallback = [this] {
+    if (printing_ || interpreter_->running()) return false;
+    // The marks made in the list are kept before the list goes.
+    const bool shown = isVisible();
+    if (shown) SyncChecks();
+    TSkStract::Rebuild(interpreter_, [this] { BuildFromDescription(); });
+    interpreter_->RunLoadAction();
+    if (SampleLabel && PaperColor != kDefaultPaper) SetBackgroundColor(SampleLabel, ColorOfWindows(PaperColor));
+    if (SampleLabel && InkColor != kDefaultInk) SetTextColor(SampleLabel, ColorOfWindows(InkColor));
+    if (shown && ViewMode == 0) ShowAllEntries(false);
+    if (shown && ViewMode != 0) ShowPrintList(false);
+    return true;
+  };
+  interpreter_->RunLoadAction();
+}
+
+void TfrmPrint::BuildFromDescription() {
   interpreter_ = TSkStract::ForWindow(
       this, kPrintExDescription, [this](const RHelpAction& r) { PrintWindowAction(r); },
       [this](QWidget* parent, const QString& name, const QStringList& lines, const QString& type) {
@@ -202,7 +220,6 @@ TfrmPrint::TfrmPrint(QWidget* owner, const std::vector<pugi::xml_node>& entries,
     connect(list, &TSkListBox::clickedItem, this, [this] { ShowSample(); });
   }
   sampleView = s.GetHtml(QStringLiteral("html"));
-  interpreter_->RunLoadAction();
 }
 
 TfrmPrint::~TfrmPrint() {

@@ -127,6 +127,8 @@ class TfrmPrint final : public TSkForm {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The interpreter and the window's links to the controls it built.
+  void BuildFromDescription();
   pugi::xml_node rowEntry(int row) const;
   void setViewButtons();
   void chooseColor(bool ink);

@@ -64,6 +64,8 @@ TEST_F(CommandLine, CollectionGivenOrFoundBesideTheReader) {
   }
   EXPECT_EQ(parse({"--open", "zetka*1*2", temp.file("loose")}).open, "zetka*1*2");
   EXPECT_EQ(parse({"--open=сведения.html"}).open, "сведения.html");
+  EXPECT_TRUE(parse({"--watch", temp.file("loose")}).watch);
+  EXPECT_FALSE(parse({temp.file("loose")}).watch);
 }
 
 TEST_F(CommandLine, RefusedArgumentsSayWhyAndExitWithTwo) {
@@ -96,7 +98,7 @@ TEST_F(CommandLine, HelpAndVersionInRussian) {
     const StartOptions o = parse({flag, temp.file("nowhere")});  // the path is not even looked at
     ASSERT_EQ(o.action, Action::Help) << flag.toStdString();
     EXPECT_TRUE(o.text.startsWith("Запуск: tobrina [ключи] [коллекция]\n")) << o.text.toStdString();
-    for (const char* part : {"Ключи:", "Аргументы:", "--open <адрес>", "[коллекция]", "Показать версию и выйти."})
+    for (const char* part : {"Ключи:", "Аргументы:", "--open <адрес>", "--watch", "[коллекция]", "Показать версию и выйти."})
       EXPECT_TRUE(o.text.contains(QString::fromUtf8(part))) << part << "\n" << o.text.toStdString();
     EXPECT_FALSE(o.text.contains("Displays")) << o.text.toStdString();
   }
