@@ -11,7 +11,7 @@ struct Files {
       "[keys]\ntype=hot_key\nfind=Ctrl+F*find_all\n"
       "[pnl]\ntype=panel\nalign=top\n"
       "[title]\ntype=label\nmaster=pnl\nfont=*15*#202020*b\n"
-      "[tree_toc]\ntype=tree\nload=lists\\toc.txt\n"
+      "[tree_toc]\ntype=tree\nload=lists\\toc.txt\naction=html_load*html\n"
       "[but_prev]\ntype=sp_button\n[but_next]\ntype=sp_button\n[menu_print]\ntype=pop_menu\n"
       "[ch_print]\ntype=sp_button\n[menu_favorite]\ntype=pop_menu\n[ed_fast_find]\ntype=edit_box\n"
       "[html]\ntype=html\n");
@@ -89,6 +89,29 @@ TEST(CollectionCheck, EachFaultIsReportedAtItsFileAndLine) {
        "pages\\a.html:2: error: ссылка «nowhere.html» ведёт в никуда"},
       {"picture missing", replace(&Files::page, "p.png", "q.png"),
        "pages\\a.html:3: error: ссылка «../pics/q.png» ведёт в никуда"},
+      {"misspelt key", replace(&Files::main, "master=pnl\nfont", "master=pnl\ncaptoin=Заголовок\nfont"),
+       "struct_main.txt:13: error: ключ «captoin» неизвестен типу label (может быть, «caption»?)"},
+      {"number that is none", replace(&Files::main, "toc.txt\n", "toc.txt\nmin_width=abc\n"),
+       "struct_main.txt:17: error: min_width: «abc» не целое число"},
+      {"switch that is none", replace(&Files::main, "toc.txt\n", "toc.txt\nbordur=yes\n"),
+       "struct_main.txt:17: error: bordur: «yes»: пишется 1 или 0 (true или false)"},
+      {"margins that are none", replace(&Files::main, "align=top\n", "align=top\nanchor=1 2 x 4\n"),
+       "struct_main.txt:10: error: anchor: отступы «1 2 x 4»: четыре числа через пробел, * — не задан"},
+      {"align word that is none", replace(&Files::main, "align=top", "align=topp"),
+       "struct_main.txt:9: error: align: «topp»: пишется одно из слов left, right, top, bottom, client, custom, none"},
+      {"object named that is not described", replace(&Files::main, "toc.txt\n", "toc.txt\nlink_html=htm\n"),
+       "struct_main.txt:17: error: link_html: объекта [htm] нет в описании"},
+      {"object named of another type", replace(&Files::main, "toc.txt\n", "toc.txt\nlink_html=pnl\n"),
+       "struct_main.txt:17: error: link_html: [pnl] не html, а panel"},
+      {"track bar described after its film",
+       [](Files& f) { f.main += "[film]\ntype=flash\ntrack_bar=tb\n[tb]\ntype=track_bar\n"; },
+       "struct_main.txt:34: error: track_bar: [tb] создаётся позже [film] — опишите его выше"},
+      {"command missing an argument", replace(&Files::main, "align=top\n", "align=top\naction=html_load*html\n"),
+       "struct_main.txt:10: error: action: команде «html_load» не хватает аргументов: html_load*html*страница"},
+      {"container that holds nothing", replace(&Files::main, "master=pnl", "master=html"),
+       "struct_main.txt:12: error: master=html: html не держит других объектов"},
+      {"container described below", replace(&Files::main, "[pnl]\n", "[early]\ntype=label\nmaster=pnl\n[pnl]\n"),
+       "struct_main.txt:9: warning: master=pnl: контейнер описан ниже, в строке 10"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
