@@ -297,7 +297,7 @@ class Checker {
   }
 
   static bool KnownType(const QString& file, const QString& word) {
-    if (word == u"form" || word == u"hot_key" || FindObjectType(word)) return true;
+    if (word == u"form" || word == u"hot_key" || word == QLatin1String(kNoObjectType) || FindObjectType(word)) return true;
     // The print window makes its colour sample itself.
     return word == QLatin1String(kSampleLabelType) && file.compare(kPrintExDescription, Qt::CaseInsensitive) == 0;
   }
@@ -307,7 +307,7 @@ class Checker {
   }
 
   static QStringList KnownTypes() {
-    QStringList words{QStringLiteral("form"), QStringLiteral("hot_key")};
+    QStringList words{QStringLiteral("form"), QStringLiteral("hot_key"), QString::fromLatin1(kNoObjectType)};
     for (const ObjectType& t : ObjectTypes()) words << QString::fromLatin1(t.word);
     return words;
   }

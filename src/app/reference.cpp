@@ -108,7 +108,9 @@ QByteArray ReferenceMarkdown() {
     std::vector<QStringList> table{
         {Code("form"), QStringLiteral("само окно; второй такой раздел добавляет страницу"), QStringLiteral("да"),
          Code("tobrina--TSkForm")},
-        {Code("hot_key"), QStringLiteral("горячие клавиши окна"), QStringLiteral("нет"), Code(QString())}};
+        {Code("hot_key"), QStringLiteral("горячие клавиши окна"), QStringLiteral("нет"), Code(QString())},
+        {Code(kNoObjectType), QStringLiteral("раздел без объекта: данные, которые читает код окна"), QStringLiteral("нет"),
+         Code(QString())}};
     for (const ObjectType& t : ObjectTypes())
       table.push_back({Code(t.word), QString::fromUtf8(t.about), t.holdsChildren ? QStringLiteral("да") : QStringLiteral("нет"),
                        Code(t.selector)});

@@ -485,7 +485,7 @@ QObject* TSkStract::MakeObject(QWidget* container, const QString& name, const QS
     BuildHotKeys(name);
     return nullptr;
   }
-  if (type == u"none") return nullptr;
+  if (type == QLatin1String(kNoObjectType)) return nullptr;
   const ObjectType* info = FindObjectType(type);
   if (!info) {
     if (OnUnknownObject) {

@@ -69,6 +69,9 @@ enum class Kind {
 };
 inline constexpr int kRegistryCount = int(Kind::All) + 1;
 
+// The type of a section that is no object: data a window's own code reads.
+inline constexpr char kNoObjectType[] = "none";
+
 // Sections of one description past this are not built.
 inline constexpr int kMaxDescriptionSections = 2000;
 

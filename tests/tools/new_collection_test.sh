@@ -24,6 +24,11 @@ grep -q '"entry": "zetka\*0\*1"' "$work/check.json" || fail "its second entry do
 mkdir "$work/packed" && mv "$work/course.dat" "$work/packed/"
 "$reader" --check "$work/packed/course.dat" >"$work/check.json" 2>"$work/err" || fail "the packed collection does not check clean"
 
+# A catalogue broken by an edit is packed, with a word naming its line.
+sed -i 's|</root>|</rot>|' "$work/course/topic.xml"
+"$tool" build "$work/course" "$work/broken.dat" >/dev/null 2>"$work/err" || fail "build of a broken catalogue failed"
+grep -q '^topic.xml:[0-9]*: warning: Каталог повреждён' "$work/err" || fail "a broken catalogue is packed without a word: $(cat "$work/err")"
+
 # A folder that holds anything is left as it was.
 mkdir "$work/taken" && printf 'mine' > "$work/taken/notes.txt"
 "$tool" new "$work/taken" >/dev/null 2>&1 && fail "new wrote into a folder that is not empty"

@@ -12,6 +12,7 @@
 
 #include "app/collectioncheck.h"
 #include "app/reference.h"
+#include "pack/catalogue.h"
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
 #include "pack/packwriter.h"
@@ -60,6 +61,14 @@ int Build(const QStringList& args) {
     Err(error);
     return 1;
   }
+  // The pack holds what the folder holds; a catalogue the reader cannot
+  // read is worth a word before it ships.
+  QFile topic{QDir(positional[0]).filePath(QStringLiteral("topic.xml"))};
+  TCatalogue catalogue;
+  if (topic.open(QIODevice::ReadOnly) && !catalogue.load(topic.readAll()))
+    Err(QStringLiteral("topic.xml:%1: warning: %2 — оглавление и статьи не откроются (tobrina-pack check %3)")
+            .arg(catalogue.errorLine())
+            .arg(catalogue.error(), positional[0]));
   return 0;
 }
 
