@@ -19,6 +19,7 @@
 #include "app/uFind.h"
 #include "app/uMain.h"
 #include "controls/skHotKey.h"
+#include "html/skHTML.h"
 #include "interp/skKeys.h"
 #include "interp/skUseStract.h"
 #include "pack/catalogue.h"
@@ -168,8 +169,10 @@ class Checker {
       const QString lower = file.toLower();
       if (lower.startsWith(u"struct_") && lower.endsWith(u".txt") && !lower.contains(u'\\')) checkDescription(file);
       if (IsTextFile(file)) checkEncoding(file);
+      if (lower.endsWith(u".css") || lower.endsWith(u".qss")) checkSheet(file);
     }
     checkCatalogueEntries();
+    checkContentsTemplates();
   }
 
  private:
@@ -433,6 +436,39 @@ class Checker {
         report(list, int(i) + 1, Severity::Warning,
                QStringLiteral("«%1» открывает запись «%2» (%3)").arg(caption, name, address));
     }
+  }
+
+  // Pictures and imports of a style sheet, relative to the sheet.
+  void checkSheet(const QString& sheet) {
+    static const QRegularExpression comment(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption);
+    const QString css = DecodeTextFile(read(sheet));
+    const QString folder = CollectionName(sheet).folder();
+    LineCounter lines(css);
+    qsizetype from = 0;
+    for (const QString& name : SheetReferences(QString(css).remove(comment))) {
+      if (PackFileExists(CollectionName::FromLink(name, folder))) continue;
+      from = std::max<qsizetype>(css.indexOf(name, from), 0);
+      error(sheet, lines.at(from), QStringLiteral("нет файла %1").arg(name));
+    }
+  }
+
+  // The templates the contents page is made of, asked for as the main
+  // window asks for them.
+  void checkContentsTemplates() {
+    if (!catalogue_.loaded()) return;
+    QSet<QString> asked;
+    std::vector<pugi::xml_node> sections, entries;
+    catalogue_.BuildContentsPage(
+        [&asked](const QString& name) {
+          asked.insert(name);
+          return QString();
+        },
+        sections, entries);
+    QStringList names = asked.values();
+    names.sort(Qt::CaseInsensitive);
+    for (const QString& name : names)
+      if (!PackFileExists(CollectionName(name)))
+        error(QStringLiteral("topic.xml"), 1, QStringLiteral("нет шаблона страницы оглавления %1").arg(name));
   }
 
   void checkCatalogueEntries() {

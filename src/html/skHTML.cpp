@@ -89,24 +89,35 @@ QString NormalizeStyleSheetLinks(const QString& html) {
 // relative name is rewritten to its full, clean path under the sheet's folder.
 // The same file then always has the same name, which also ends a sheet that
 // imports itself or a ring of them: the document reads each name once.
+const QRegularExpression& SheetReference() {
+  static const QRegularExpression reference(
+      QStringLiteral(R"re((@import\s+)(?:"([^"\r\n]*)"|'([^'\r\n]*)')|url\(\s*(?:"([^"\r\n]*)"|'([^'\r\n]*)'|([^)"'\s]*))\s*\))re"),
+      QRegularExpression::CaseInsensitiveOption);
+  return reference;
+}
+
+// The name a reference gives when it is the sheet's to resolve: web and data
+// addresses, names from the collection's root and references within a
+// document stay as they are.
+QString RelativeReference(const QRegularExpressionMatch& m) {
+  QString name;
+  for (int group = 2; group <= 6 && name.isEmpty(); ++group) name = m.captured(group);
+  const QUrl url(name);
+  if (name.isEmpty() || name.startsWith(u'#') || url.scheme().size() > 1 || IsRootedName(name)) return {};
+  return name;
+}
+
 QString ResolveSheetReferences(const QString& css, const QString& sheetFile) {
   if (!css.contains(QStringLiteral("@import"), Qt::CaseInsensitive) &&
       !css.contains(QStringLiteral("url("), Qt::CaseInsensitive))
     return css;
-  static const QRegularExpression reference(
-      QStringLiteral(R"re((@import\s+)(?:"([^"\r\n]*)"|'([^'\r\n]*)')|url\(\s*(?:"([^"\r\n]*)"|'([^'\r\n]*)'|([^)"'\s]*))\s*\))re"),
-      QRegularExpression::CaseInsensitiveOption);
   const QString folder = FolderOf(sheetFile);
   QString out;
   qsizetype copied = 0;
-  for (auto it = reference.globalMatch(css); it.hasNext();) {
+  for (auto it = SheetReference().globalMatch(css); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
-    QString name;
-    for (int group = 2; group <= 6 && name.isEmpty(); ++group) name = m.captured(group);
-    const QUrl url(name);
-    // Web and data addresses, names from the collection's root and references
-    // within a document stay.
-    if (name.isEmpty() || name.startsWith(u'#') || url.scheme().size() > 1 || IsRootedName(name)) continue;
+    const QString name = RelativeReference(m);
+    if (name.isEmpty()) continue;
     const QString resolved = QDir::cleanPath(NativePath(folder) + u'/' + NativePath(name));
     out += QStringView(css).mid(copied, m.capturedStart() - copied);
     out += m.captured(1).isEmpty() ? QStringLiteral("url(\"%1\")").arg(resolved)
@@ -123,6 +134,13 @@ QString ImgTag(const QString& source) {
 }
 
 }  // namespace
+
+QStringList SheetReferences(const QString& css) {
+  QStringList names;
+  for (auto it = SheetReference().globalMatch(css); it.hasNext();)
+    if (const QString name = RelativeReference(it.next()); !name.isEmpty()) names << name;
+  return names;
+}
 
 TSkHtml::TSkHtml(QWidget* parent) : QTextBrowser(parent) {
   setOpenLinks(false);

@@ -228,4 +228,8 @@ class TSkHtml : public QTextBrowser, public SkControl {
   int currentHit_ = -1;
 };
 
+// The files a style sheet names by "@import" and "url(...)" relative to
+// itself, in order.
+QStringList SheetReferences(const QString& css);
+
 }  // namespace tobrina

@@ -21,6 +21,7 @@ struct Files {
       "<entry><zetka_name>Первая</zetka_name><zetka html=\"pages\\a.html\" file=\"cards\\a.jpg\" count=\"1\"/></entry>\n"
       "</section>\n</root>\n");
   QString page = QStringLiteral("<html><body>\n<a href=\"b.html\">b</a>\n<img src=\"../pics/p.png\">\n</body></html>\n");
+  QString sheet = QStringLiteral("/* a skin */\nQFrame {\n  background: url(bg.png);\n}\n");
   std::vector<std::pair<QString, QByteArray>> more;  // further files, as bytes
 };
 
@@ -33,6 +34,9 @@ QString CheckFiles(const Files& files) {
   temp.write("pages/b.html", "<html></html>");
   temp.write("pics/p.png", "png");
   temp.write("cards/a#1.jpg", "jpg");
+  temp.write("skin/a.qss", files.sheet.toUtf8());
+  temp.write("skin/bg.png", "png");
+  for (const char* name : {"work/header.html", "work/item.html", "work/footer.html"}) temp.write(name, "<p>");
   for (const auto& [name, bytes] : files.more) temp.write(name, bytes);
   return QString::fromUtf8(FormatProblems(CheckCollection(temp.path()), false));
 }
@@ -110,6 +114,10 @@ TEST(CollectionCheck, EachFaultIsReportedAtItsFileAndLine) {
        "struct_main.txt:10: error: action: команде «html_load» не хватает аргументов: html_load*html*страница"},
       {"container that holds nothing", replace(&Files::main, "master=pnl", "master=html"),
        "struct_main.txt:12: error: master=html: html не держит других объектов"},
+      {"picture of a style sheet missing", replace(&Files::sheet, "bg.png", "bh.png"),
+       "skin\\a.qss:3: error: нет файла bh.png"},
+      {"template of a format missing", replace(&Files::topic, "<section ", "<section format=\"s\" "),
+       "topic.xml:1: error: нет шаблона страницы оглавления work\\items.html"},
       {"container described below", replace(&Files::main, "[pnl]\n", "[early]\ntype=label\nmaster=pnl\n[pnl]\n"),
        "struct_main.txt:9: warning: master=pnl: контейнер описан ниже, в строке 10"},
   };
