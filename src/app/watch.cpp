@@ -39,7 +39,9 @@ constexpr int kRetryMs = 300;
 constexpr int kMaxWatchedFiles = 4000;
 // Deeper folders are not a collection's own layout.
 constexpr int kMaxFolderDepth = 8;
-// The strip shows the newest messages; the rest are counted.
+// The strip shows the first messages, which name the cause of those that
+// follow from it (an unknown type, then every lookup of what it held); the
+// rest are counted.
 constexpr int kShownMessages = 6;
 
 const QString kCatalogue = QStringLiteral("topic.xml");
@@ -153,9 +155,9 @@ void TProblemStrip::Add(const QString& message) {
   const QString text = lines.join(QStringLiteral(" — "));
   if (text.isEmpty() || messages_.contains(text)) return;
   messages_ << text;
-  QStringList shown = messages_.mid(std::max<qsizetype>(0, messages_.size() - kShownMessages));
+  QStringList shown = messages_.mid(0, kShownMessages);
   if (messages_.size() > kShownMessages)
-    shown.prepend(QStringLiteral("Ещё сообщений раньше: %1").arg(messages_.size() - kShownMessages));
+    shown.append(QStringLiteral("И ещё сообщений: %1").arg(messages_.size() - kShownMessages));
   label_->setText(shown.join(u'\n'));
   place();
   show();
