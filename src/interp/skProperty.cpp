@@ -239,6 +239,7 @@ T& As(C c) {
 constexpr KeyRow kAnchor{"anchor", F::Margins, "привязка к краям контейнера: отступы слева, сверху, справа, снизу",
                          [](C c) { c.anchor(c.widget); }};
 constexpr KeyRow kAction{"action", F::Action, "действие при нажатии", [](C c) { c.setAction(); }};
+constexpr KeyRow kPanelAction{"action", F::Action, "действие при двойном щелчке", [](C c) { c.setAction(); }};
 constexpr KeyRow kValueAction{"action", F::ValueAction, "действие при выборе", [](C c) { c.setAction(); }};
 constexpr KeyRow kHint{"hint", F::Text, "всплывающая подсказка", [](C c) { c.widget->setToolTip(c.value); }};
 constexpr KeyRow kButtonCaption{"caption", F::Text, "надпись", [](C c) {
@@ -440,10 +441,10 @@ std::span<const KeyRow> SpeedButtonKeys() {
          As<TSkSpeedButton>(c).UpdateStateHint();
        }},
       {"group", F::Number, "группа: из кнопок одной группы нажата одна", [](C c) { As<TSkSpeedButton>(c).setGroup(c.integer()); }},
-      {"but_next_tree", F::Object, "кнопка «дальше» этого дерева", [](C c) {
+      {"but_next_tree", F::Object, "дерево, у которого эта кнопка ведёт дальше", [](C c) {
          if (TSkTree* tree = c.stract.GetTree(c.value)) tree->buttonNext = &As<TSkSpeedButton>(c);
        }, Kind::Tree},
-      {"but_prev_tree", F::Object, "кнопка «назад» этого дерева", [](C c) {
+      {"but_prev_tree", F::Object, "дерево, у которого эта кнопка ведёт назад", [](C c) {
          if (TSkTree* tree = c.stract.GetTree(c.value)) tree->buttonPrev = &As<TSkSpeedButton>(c);
        }, Kind::Tree},
       {"down", F::Switch, "нажата", [](C c) { As<TSkSpeedButton>(c).setDown(c.boolean(false)); }},
@@ -485,7 +486,7 @@ std::span<const KeyRow> EditBoxKeys() {
   static const KeyRow rows[] = {
       kAnchor, kAction, kHint,
       {"only_number", F::Switch, "только цифры", [](C c) { As<TSkEditBox>(c).setDigitsOnly(c.boolean(false)); }},
-      {"min_link", F::Object, "поле-число, значение которого это поле не может быть меньше", [](C c) {
+      {"min_link", F::Object, "поле-число, меньше которого значение этого поля не бывает", [](C c) {
          TSkEditBox* other = c.stract.GetEditBox(c.value);
          if (other && other->digitsOnly()) As<TSkEditBox>(c).minLink = other;
        }, Kind::EditBox},
@@ -553,7 +554,7 @@ std::span<const KeyRow> PanelKeys() {
       {"visible_ex", F::Switch, "панель показывается и прячется своей кнопкой", [](C c) {
          if (c.boolean(true)) As<TSkPanel>(c).ShowOrHide();
        }},
-      kAnchor, kAction, kMinWidth, kMaxWidth, kMinHeight,
+      kAnchor, kPanelAction, kMinWidth, kMaxWidth, kMinHeight,
       {"caption", F::Text, "не показывается: у панели нет надписи", [](C c) { As<TSkPanel>(c).caption = c.value; }},
       kTheme,
   };
@@ -562,7 +563,7 @@ std::span<const KeyRow> PanelKeys() {
 
 std::span<const KeyRow> ParentPanelKeys() {
   static const KeyRow rows[] = {
-      kAnchor, kAction, kMinWidth, kMinHeight, kMaxWidth,
+      kAnchor, kPanelAction, kMinWidth, kMinHeight, kMaxWidth,
       {"color", F::Colour, "цвет фона", [](C c) {
          SetBackgroundColor(c.widget, c.color());
          c.widget->update();
