@@ -72,8 +72,6 @@ TfrmMain::TfrmMain(QWidget* parent) : TSkForm(parent) {
     history_->Navigating = false;
   };
   BuildFromDescription();
-  findWindow_ = std::make_unique<TFrmFind>(this);
-  if (PackFileExists(kPrintExDescription)) printWindow_ = std::make_unique<TfrmPrint>(this, EntryList, PrintList);
   rebuildCallback = [this] { return RebuildFromDescription(); };
   resumeName_ = CollectionKey(ExeFolder(), PackFileName());
   resumeTimer_.setSingleShot(true);
@@ -96,6 +94,17 @@ TfrmMain::TfrmMain(QWidget* parent) : TSkForm(parent) {
   BuildContentsPage();
   ShowContents();
   interpreter_->RunLoadAction();
+}
+
+TFrmFind* TfrmMain::findWindow() {
+  if (!findWindow_) findWindow_ = std::make_unique<TFrmFind>(this);
+  return findWindow_.get();
+}
+
+TfrmPrint* TfrmMain::printWindow() {
+  if (!printWindow_ && PackFileExists(kPrintExDescription))
+    printWindow_ = std::make_unique<TfrmPrint>(this, EntryList, PrintList);
+  return printWindow_.get();
 }
 
 void TfrmMain::BuildFromDescription() {
@@ -246,8 +255,9 @@ std::span<const TWindowWord<TfrmMain>> TfrmMain::Words() {
        [](TfrmMain& m, const RCommand&) { m.history_->HistoryForward(); }},
       {"find_all", "открывает окно поиска",
        [](TfrmMain& m, const RCommand&) {
-         if (m.findWindow_->resultLabel) m.findWindow_->resultLabel->SetWideCaption(QString());
-         if (!m.findWindow_->isVisible()) Ui().runModal(m.findWindow_.get());  // shown once at a time
+         TFrmFind& find = *m.findWindow();
+         if (find.resultLabel) find.resultLabel->SetWideCaption(QString());
+         if (!find.isVisible()) Ui().runModal(&find);  // shown once at a time
        }},
       {"print", "открывает окно печати карточек", [](TfrmMain& m, const RCommand&) { m.OpenPrintWindow(); }},
       // A page's link to a film.
@@ -504,14 +514,15 @@ void TfrmMain::UpdateButtons() {
 }
 
 void TfrmMain::OpenPrintWindow() {
-  if (!printWindow_) {
+  TfrmPrint* print = printWindow();
+  if (!print) {
     OpenPackStream(kPrintExDescription);  // says the file is missing
     return;
   }
-  printWindow_->ShowPrintList(true);
-  if (!printWindow_->isVisible()) Ui().runModal(printWindow_.get());
+  print->ShowPrintList(true);
+  if (!print->isVisible()) Ui().runModal(print);
   // Closing carries the check marks into PrintList.
-  printWindow_->close();
+  print->close();
   setSpeedButton("but_list_print", !PrintList.empty());
   if (EntryShown && printToggle) {
     const bool marked = std::find(PrintList.begin(), PrintList.end(), CurrentEntry) != PrintList.end();

@@ -40,8 +40,10 @@ class TfrmMain final : public TSkForm {
 
   TSkStract* interpreter() const { return interpreter_.get(); }
   THistoryList& history() { return *history_; }
-  TFrmFind* findWindow() const { return findWindow_.get(); }
-  TfrmPrint* printWindow() const { return printWindow_.get(); }  // none without struct_print_ex.txt
+  // The search and print windows are built the first time they are asked
+  // for: most readers open neither, and a start need not wait for them.
+  TFrmFind* findWindow();
+  TfrmPrint* printWindow();  // none without struct_print_ex.txt
   const TCatalogue& catalogue() const { return catalogue_; }
 
   // The window's own action words.

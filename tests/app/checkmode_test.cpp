@@ -50,9 +50,11 @@ TEST_F(CheckModeMessages, AWindowListsOnlyTheMessagesItRaised) {
   EXPECT_FALSE(find.join('|').contains("struct_main.txt")) << find.join('|').toStdString();
   EXPECT_FALSE(find.join('|').contains("topic.xml")) << find.join('|').toStdString();
 
-  const QJsonArray others = reports["struct_main.txt"]["messages_of_other_windows"].toArray();
-  EXPECT_TRUE(others.contains(QJsonObject{{"file", "struct_find.txt"},
-                                          {"text", "struct_find.txt:5: Неизвестный контрол:odd_find"}}));
+  // The search window's check builds the main window that owns it.
+  const QJsonArray others = reports["struct_find.txt"]["messages_of_other_windows"].toArray();
+  EXPECT_TRUE(others.contains(QJsonObject{{"file", "struct_main.txt"},
+                                          {"text", "struct_main.txt:4: Неизвестный контрол:odd_main"}}))
+      << QJsonDocument(others).toJson().toStdString();
   EXPECT_FALSE(reports["struct_other.txt"].contains("messages_of_other_windows")) << "a window built alone";
 }
 
