@@ -46,7 +46,6 @@ class TSkPanel final : public PanelBase {
   Q_OBJECT
  public:
   explicit TSkPanel(QWidget* parent) : PanelBase(parent) {}
-  QString caption;  // kept, never shown
 };
 
 class TParentPanel final : public PanelBase {

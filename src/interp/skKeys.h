@@ -43,8 +43,8 @@ struct KeyRow {
   const char* key;
   ValueForm form;
   const char* about;  // one line for authors, in their language
-  // Null for a key the interpreter reads when it builds the window
-  // (type, master, a menu's items).
+  // Null for a key the interpreter reads when it builds the window (type,
+  // master, a menu's items) or one it takes and ignores (a panel's caption).
   void (*apply)(const PropertyContext& c);
   Kind names = Kind::All;  // for an Object key, the kind of object it names
 };

@@ -555,7 +555,7 @@ std::span<const KeyRow> PanelKeys() {
          if (c.boolean(true)) As<TSkPanel>(c).ShowOrHide();
        }},
       kAnchor, kPanelAction, kMinWidth, kMaxWidth, kMinHeight,
-      {"caption", F::Text, "не показывается: у панели нет надписи", [](C c) { As<TSkPanel>(c).caption = c.value; }},
+      {"caption", F::Text, "не показывается: у панели нет надписи", nullptr},
       kTheme,
   };
   return rows;
@@ -913,11 +913,8 @@ void TSkStract::SetProperty(QObject* object, const QString& section, const QStri
         c.value = description_->readString(section, key);
         const MessagePlace at(describedName(), lineOf(key));
         if (const KeyRow* row = FindKey(own, key); row && row->apply) row->apply(c);
-        if (info && info->kind == Kind::Panel) static_cast<TSkPanel*>(object)->caption.clear();
-        static const QStringList kParentPanelOwn = {QStringLiteral("anchor"), QStringLiteral("action"),
-                                                    QStringLiteral("min_width"), QStringLiteral("min_height"),
-                                                    QStringLiteral("max_width"), QStringLiteral("color")};
-        if (!kParentPanelOwn.contains(key)) ownKeysOnly = false;
+        // A parent panel given anything beyond its own keys drags the window.
+        if (!FindKey(ParentPanelKeys(), key)) ownKeysOnly = false;
       }
       const bool dragsByKind = info && window_ && window_->movableByBody &&
                                (DragsWithWindow(info->kind) || (info->kind == Kind::ParentPanel && !ownKeysOnly));
