@@ -16,8 +16,7 @@
 #include <limits>
 
 #include "app/cli.h"
-#include "app/uFind.h"
-#include "app/uMain.h"
+#include "app/windowtable.h"
 #include "controls/skHotKey.h"
 #include "html/skHTML.h"
 #include "interp/skKeys.h"
@@ -31,9 +30,7 @@
 #include "platform/convert.h"
 #include "platform/uiservices.h"
 #include "interp/skCommand.h"
-#include "print/PreviewForm.h"
 #include "print/uPrint.h"
-#include "viewer/uViewPic.h"
 
 namespace tobrina {
 namespace {
@@ -74,24 +71,6 @@ class LineCounter {
   qsizetype counted_ = 0;
   int line_ = 1;
 };
-
-// What a description's window adds to the interpreter: the words its own
-// code answers and the controls it looks up by name. A description of no
-// window of its own hands its words on to the main window.
-struct WindowOfDescription {
-  std::vector<CommandInfo> words;
-  QStringList controls;
-};
-
-WindowOfDescription WindowOf(const QString& description) {
-  const auto is = [&description](const QString& file) { return description.compare(file, Qt::CaseInsensitive) == 0; };
-  if (is(kMainDescription)) return {CommandsOf(TfrmMain::Words()), TfrmMain::OwnControls()};
-  if (is(kFindDescription)) return {CommandsOf(TFrmFind::Words()), TFrmFind::OwnControls()};
-  if (is(kPrintExDescription)) return {CommandsOf(TfrmPrint::Words()), {}};
-  if (is(kPreviewDescription)) return {CommandsOf(TfrmPreviewForm::Words()), {}};
-  if (is(kViewPicDescription)) return {CommandsOf(TfrmViewPic::Words()), {}};
-  return {CommandsOf(TfrmMain::Words()), {}};
-}
 
 QStringList WordsOf(const std::vector<CommandInfo>& commands) {
   QStringList words;
@@ -214,7 +193,7 @@ class Checker {
 
   void checkDescription(const QString& file) {
     const IniDocument description(DecodeTextFile(read(file)));
-    const WindowOfDescription window = WindowOf(file);
+    const DescribedWindow window = WindowOfDescription(file);
     windowWords_ = window.words;
     description_ = &description;
     order_ = CreationOrder(description);

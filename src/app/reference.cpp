@@ -3,15 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/uFind.h"
-#include "app/uMain.h"
+#include "app/windowtable.h"
 #include "interp/skCommand.h"
 #include "interp/skKeys.h"
 #include "interp/skUseStract.h"
 #include "pack/catalogue.h"
-#include "print/PreviewForm.h"
-#include "print/uPrint.h"
-#include "viewer/uViewPic.h"
 
 namespace tobrina {
 namespace {
@@ -64,24 +60,6 @@ void CommandTable(Writer& out, const std::vector<CommandInfo>& commands) {
   for (const CommandInfo& c : commands)
     table.push_back({Code(c.word), Code(c.args), QString::fromUtf8(c.about)});
   out.table({QStringLiteral("команда"), QStringLiteral("аргументы"), QStringLiteral("что делает")}, table);
-}
-
-struct Window {
-  QString description;
-  const char* about;
-  std::vector<CommandInfo> words;
-  QStringList controls;
-};
-
-std::vector<Window> Windows() {
-  return {
-      {kMainDescription, "главное окно: оглавление, статьи, избранное, история", CommandsOf(TfrmMain::Words()),
-       TfrmMain::OwnControls()},
-      {kFindDescription, "окно поиска по тексту статей", CommandsOf(TFrmFind::Words()), TFrmFind::OwnControls()},
-      {kPrintExDescription, "окно печати карточек", CommandsOf(TfrmPrint::Words()), {}},
-      {kPreviewDescription, "предварительный просмотр печати", CommandsOf(TfrmPreviewForm::Words()), {}},
-      {kViewPicDescription, "окно увеличенной картинки", CommandsOf(TfrmViewPic::Words()), {}},
-  };
 }
 
 void CatalogueTable(Writer& out, std::span<const CatalogueWord> words, const QString& what) {
@@ -150,7 +128,7 @@ QByteArray ReferenceMarkdown() {
   out.heading(2, QStringLiteral("Окна"));
   out.line(QStringLiteral("Окно, которое строит сама программа, отвечает ещё и на свои команды; описание "
                           "без своего окна (открытое `form_show`) передаёт их главному окну."));
-  for (const Window& w : Windows()) {
+  for (const DescribedWindow& w : DescribedWindows()) {
     out.heading(3, Code(w.description) + QStringLiteral(" — ") + QString::fromUtf8(w.about));
     CommandTable(out, w.words);
     if (!w.controls.isEmpty()) {
