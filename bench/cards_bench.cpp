@@ -67,18 +67,6 @@ const QString& CardFolder() {
   return folder;
 }
 
-// A4 at 300 dpi, the printable area a sixth of an inch in.
-TPrinterMetrics A4() {
-  TPrinterMetrics m;
-  m.dpiX = m.dpiY = 300;
-  m.physicalWidth = 2480;
-  m.physicalHeight = 3508;
-  m.offsetX = m.offsetY = 50;
-  m.pageWidth = 2380;
-  m.pageHeight = 3408;
-  return m;
-}
-
 long PeakKb() {
   QFile f(QStringLiteral("/proc/self/status"));
   if (!f.open(QIODevice::ReadOnly)) return 0;
@@ -109,16 +97,17 @@ int RunJob(const QString& job, int cards, const QString& folder) {
     if (!view) return 1;
     if (job == u"preview") {
       TMetaFilePrinter recorder;
-      recorder.UseMetrics(A4());
+      recorder.UseMetrics(bench::LaserA4());
       view->PrintTo(recorder);
       pages = recorder.PageCount();
       // Every page once, in a page box of the preview's size.
       QImage box(600, 848, QImage::Format_RGB32);
+      const TPrinterMetrics sheet = bench::LaserA4();
       for (int i = 0; i < pages; ++i) {
         box.fill(Qt::white);
         QPainter p(&box);
-        p.scale(box.width() / double(A4().physicalWidth), box.height() / double(A4().physicalHeight));
-        p.translate(A4().offsetX, A4().offsetY);
+        p.scale(box.width() / double(sheet.physicalWidth), box.height() / double(sheet.physicalHeight));
+        p.translate(sheet.offsetX, sheet.offsetY);
         recorder.Page(i).Play(p);
       }
     } else {

@@ -206,6 +206,17 @@ SyntheticCollection WriteSyntheticCollection(const QString& folder, int entries,
   return result;
 }
 
+TPrinterMetrics LaserA4() {
+  TPrinterMetrics m;
+  m.dpiX = m.dpiY = 300;
+  m.physicalWidth = 2480;
+  m.physicalHeight = 3508;
+  m.offsetX = m.offsetY = 50;
+  m.pageWidth = 2380;
+  m.pageHeight = 3408;
+  return m;
+}
+
 QImage DrawCard(int index) {
   QImage image(1024, 768, QImage::Format_RGB32);
   image.fill(QColor(250, 248, 240));

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "platform/pagetarget.h"
+
 namespace tobrina::bench {
 
 struct SyntheticCollection {
@@ -34,6 +36,10 @@ QTemporaryDir& Scratch();
 // fills on light paper, shaded and numbered, so that its JPEG is neither
 // trivial nor noise; index varies the tint and the figure.
 QImage DrawCard(int index);
+
+// A4 at 300 dpi, the printable area a sixth of an inch in: what a laser
+// printer reports.
+TPrinterMetrics LaserA4();
 
 enum class LooseFiles { Keep, Remove };
 

@@ -32,20 +32,6 @@ constexpr int kPages = 100;
 constexpr int kPicturesPerPage = 4;
 constexpr int kPictures = kPages * kPicturesPerPage;
 constexpr QSize kPictureSize(1024, 768);
-constexpr int kResolution = 300;
-
-// A4 at 300 dpi, the printable area a sixth of an inch in: what a laser
-// printer reports.
-TPrinterMetrics A4() {
-  TPrinterMetrics m;
-  m.dpiX = m.dpiY = kResolution;
-  m.physicalWidth = 2480;
-  m.physicalHeight = 3508;
-  m.offsetX = m.offsetY = 50;
-  m.pageWidth = 2380;
-  m.pageHeight = 3408;
-  return m;
-}
 
 // A card: a figure on a coloured ground with its number, different for each.
 QImage DrawCard(int index) {
@@ -132,7 +118,7 @@ void BM_PreviewRecording(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = Clock::now();
     TMetaFilePrinter recorder;
-    recorder.UseMetrics(A4());
+    recorder.UseMetrics(bench::LaserA4());
     view->PrintTo(recorder);
     pages = recorder.PageCount();
     recordSeconds = Seconds(start);
@@ -152,7 +138,7 @@ void BM_QtPrintToPdf(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = Clock::now();
     QPdfWriter writer(file);
-    writer.setResolution(kResolution);
+    writer.setResolution(bench::LaserA4().dpiX);
     writer.setPageSize(QPageSize(QPageSize::A4));
     view->document()->print(&writer);
     const double seconds = Seconds(start);
