@@ -345,12 +345,6 @@ Command FindCommand(const QString& word) {
 
 }  // namespace
 
-QStringList InterpreterCommandWords() {
-  QStringList words;
-  for (const CommandEntry& entry : kCommands) words << QLatin1String(entry.word);
-  return words;
-}
-
 std::vector<CommandInfo> InterpreterCommands() {
   std::vector<CommandInfo> rows;
   for (const CommandEntry& entry : kCommands) rows.push_back({entry.word, entry.args, entry.about});

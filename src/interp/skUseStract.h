@@ -324,7 +324,6 @@ struct ObjectType {
 const std::vector<ObjectType>& ObjectTypes();
 const ObjectType* FindObjectType(const QString& word);
 // The command words the interpreter runs itself, in the order it tests them.
-QStringList InterpreterCommandWords();
 std::vector<CommandInfo> InterpreterCommands();
 
 // A "cursor" value: a toolkit cursor name ("crHandPoint") or number.

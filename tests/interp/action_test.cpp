@@ -182,7 +182,8 @@ TEST(InterpreterTables, EveryCommandWordRunsWithoutTargets) {
   stract.ShowErrors = false;
   QStringList handed;
   stract.OnWindowAction = [&](const RHelpAction& r) { handed << r.Action; };
-  for (const QString& word : InterpreterCommandWords()) {
+  for (const CommandInfo& command : InterpreterCommands()) {
+    const QString word = QString::fromLatin1(command.word);
     if (word == u"form_close" || word == u"help" || word == u"run") continue;  // these leave the test's process alone only with targets
     stract.RunActionText(word + QStringLiteral("*missing*1"));
   }
