@@ -9,11 +9,11 @@ namespace tobrina {
 
 namespace {
 
-// The words a word-valued key takes; anything else falls back to the first
-// meaning silently, which is why an author wants to hear of it.
+// The words a word-valued key takes; anything else falls back to a default
+// silently, which is why an author wants to hear of it.
 const QStringList& WordsOf(ValueForm form) {
-  static const QStringList align = QStringLiteral("left right top bottom client custom none").split(u' ');
-  static const QStringList textAlign = QStringLiteral("left right center").split(u' ');
+  static const QStringList align = AlignWords();
+  static const QStringList textAlign = TextAlignWords();
   static const QStringList none;
   return form == ValueForm::Align ? align : form == ValueForm::TextAlign ? textAlign : none;
 }
@@ -101,8 +101,8 @@ QString FormText(ValueForm form) {
     case ValueForm::SkinAndTheme: return QStringLiteral("файл скина*тема");
     case ValueForm::Theme: return QStringLiteral("тема скина");
     case ValueForm::Size: return QStringLiteral("точки или проценты (50%)");
-    case ValueForm::Align: return QStringLiteral("left, right, top, bottom, client, custom, none");
-    case ValueForm::TextAlign: return QStringLiteral("left, right, center");
+    case ValueForm::Align: return AlignWords().join(QStringLiteral(", "));
+    case ValueForm::TextAlign: return TextAlignWords().join(QStringLiteral(", "));
     case ValueForm::Cursor: return QStringLiteral("курсор: crHandPoint… или номер");
     case ValueForm::Object: return QStringLiteral("имя объекта");
     case ValueForm::Texts: return QStringLiteral("тексты через ;");

@@ -66,6 +66,10 @@ QString ValueProblem(ValueForm form, const QString& value);
 // The form in a few words for authors ("целое число").
 QString FormText(ValueForm form);
 
+// The words "align" and "text_align" take.
+QStringList AlignWords();
+QStringList TextAlignWords();
+
 // The four margins of an "anchor" value: left, top, right, bottom, each
 // absent when written "*". Raises ConversionError for a field that is no number.
 std::array<std::optional<int>, 4> ParseMargins(const QString& text);

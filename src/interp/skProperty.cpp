@@ -26,23 +26,35 @@
 
 namespace tobrina {
 
-Qt::Alignment TextAlignment(const QString& word) {
-  const QString w = word.toLower();
-  if (w == u"left") return Qt::AlignLeft;
-  if (w == u"right") return Qt::AlignRight;
-  return Qt::AlignHCenter;
+namespace {
+
+// The words of "text_align" and "align"; any other gives the last row's.
+const std::pair<const char*, Qt::Alignment> kTextAlignWords[] = {
+    {"left", Qt::AlignLeft}, {"right", Qt::AlignRight}, {"center", Qt::AlignHCenter}};
+const std::pair<const char*, Align> kAlignWords[] = {
+    {"left", Align::Left},     {"right", Align::Right},   {"top", Align::Top}, {"bottom", Align::Bottom},
+    {"client", Align::Client}, {"custom", Align::Custom}, {"none", Align::None}};
+
+template <class Value, std::size_t N>
+Value ByWord(const std::pair<const char*, Value> (&table)[N], const QString& word) {
+  for (const auto& [w, value] : table)
+    if (word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return value;
+  return table[N - 1].second;
 }
 
-Align ControlAlign(const QString& word) {
-  const QString w = word.toLower();
-  if (w == u"bottom") return Align::Bottom;
-  if (w == u"client") return Align::Client;
-  if (w == u"custom") return Align::Custom;
-  if (w == u"left") return Align::Left;
-  if (w == u"right") return Align::Right;
-  if (w == u"top") return Align::Top;
-  return Align::None;
+template <class Value, std::size_t N>
+QStringList WordsOf(const std::pair<const char*, Value> (&table)[N]) {
+  QStringList words;
+  for (const auto& row : table) words << QLatin1String(row.first);
+  return words;
 }
+
+}  // namespace
+
+Qt::Alignment TextAlignment(const QString& word) { return ByWord(kTextAlignWords, word); }
+Align ControlAlign(const QString& word) { return ByWord(kAlignWords, word); }
+QStringList TextAlignWords() { return WordsOf(kTextAlignWords); }
+QStringList AlignWords() { return WordsOf(kAlignWords); }
 
 QString StarField(const QString& text, int n) {
   const QStringList pieces = text.split(u'*');
