@@ -109,27 +109,43 @@ std::optional<QString> UserStore::read(const QString& keyPath, const QString& na
 bool UserStore::sync() {
   QDir().mkpath(QFileInfo(settings_->fileName()).absolutePath());
   settings_->sync();
-  return settings_->status() == QSettings::NoError;
+  written_ = settings_->status() == QSettings::NoError;
+  return written_;
+}
+
+// What the file holds already is not written again: a quit that repeats the
+// window's place then costs no replace of the file and no wait on the disk.
+// After a failed write the memory is ahead of the file, so nothing is taken
+// as held until a write succeeds.
+bool UserStore::holds(const QString& key, const QString& value) const {
+  if (!written_) return false;
+  const QVariant stored = settings_->value(key);
+  return stored.userType() == QMetaType::QString && stored.toString() == value;
 }
 
 bool UserStore::write(const QString& keyPath, const QString& name, const QString& value) {
-  if (!usable_) return false;
-  settings_->setValue(KeyOf(keyPath, name), value);
-  return sync();
+  return update(keyPath, {{name, value}}, {});
 }
 
-bool UserStore::remove(const QString& keyPath, const QString& name) {
-  if (!usable_) return false;
-  settings_->remove(KeyOf(keyPath, name));
-  return sync();
-}
+bool UserStore::remove(const QString& keyPath, const QString& name) { return update(keyPath, {}, {name}); }
 
 bool UserStore::update(const QString& keyPath, const std::vector<std::pair<QString, QString>>& values,
                        const QStringList& removed) {
   if (!usable_) return false;
-  for (const auto& [name, value] : values) settings_->setValue(KeyOf(keyPath, name), value);
-  for (const QString& name : removed) settings_->remove(KeyOf(keyPath, name));
-  return sync();
+  bool changed = !written_;
+  for (const auto& [name, value] : values) {
+    const QString key = KeyOf(keyPath, name);
+    if (holds(key, value)) continue;
+    settings_->setValue(key, value);
+    changed = true;
+  }
+  for (const QString& name : removed) {
+    const QString key = KeyOf(keyPath, name);
+    if (written_ && !settings_->contains(key)) continue;
+    settings_->remove(key);
+    changed = true;
+  }
+  return !changed || sync();
 }
 
 bool UserStore::keyExists(const QString& keyPath) const {

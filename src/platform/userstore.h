@@ -2,9 +2,9 @@
 // The per-user store of named strings that stands in for the registry of the
 // current user. Key paths are registry-style ("\Software\Tobrina\Main"); key
 // paths and value names compare without regard to case, as the registry's
-// do. The store is an INI file under the XDG config folder; every write is
-// synced at once through an atomic replace of the file, so a crash never
-// loses what was stored before. A file that cannot be read is moved aside,
+// do. The store is an INI file under the XDG config folder; every write that
+// changes it is synced at once through an atomic replace of the file, so a
+// crash never loses what was stored before. A file that cannot be read is moved aside,
 // with a message, rather than overwritten.
 
 #include <QString>
@@ -50,8 +50,10 @@ class UserStore final {
 
  private:
   bool sync();
+  bool holds(const QString& key, const QString& value) const;
 
   std::unique_ptr<QSettings> settings_;  // none while the store is unusable
+  bool written_ = true;  // false while the file lags behind a failed write
   QString setAside_;
   bool usable_ = true;
 };

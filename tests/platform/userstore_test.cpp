@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 #include "platform/uiservices.h"
 #include "platform/userstore.h"
@@ -89,8 +90,32 @@ TEST(UserStore, SeveralValuesInOneWrite) {
   EXPECT_EQ(again.read("k", "favorite_1"), std::optional<QString>("B=2"));
 }
 
+// The file is replaced whole at each write: its inode tells a write from none.
+ino_t InodeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST(UserStore, WhatTheFileHoldsAlreadyIsNotWrittenAgain) {
+  TempFolder temp;
+  const QString path = temp.file("user-state.ini");
+  UserStore store(path);
+  ASSERT_TRUE(store.update("k", {{"pos_frmMain", "60;80;1080;700;0"}, {"favorite_0", "A=1"}}, {}));
+  const ino_t first = InodeOf(path);
+  ASSERT_NE(first, ino_t(0));
+  EXPECT_TRUE(store.write("K", "POS_FRMMAIN", "60;80;1080;700;0"));
+  EXPECT_TRUE(store.update("k", {{"favorite_0", "A=1"}}, {"favorite_5"}));
+  EXPECT_TRUE(store.remove("k", "favorite_9"));
+  EXPECT_EQ(InodeOf(path), first) << "nothing changed, yet the file was replaced";
+  EXPECT_TRUE(store.write("k", "pos_frmMain", "61;80;1080;700;0"));
+  EXPECT_NE(InodeOf(path), first);
+  EXPECT_EQ(UserStore(path).read("k", "pos_frmmain"), std::optional<QString>("61;80;1080;700;0"));
+}
+
 TEST(UserStore, UnwritableStoreSaysSo) {
   UserStore store(QStringLiteral("/proc/tobrina/user-state.ini"));
+  EXPECT_FALSE(store.write(QStringLiteral("k"), QStringLiteral("v"), QStringLiteral("1")));
+  // The value is held in memory only: the same write again is no success.
   EXPECT_FALSE(store.write(QStringLiteral("k"), QStringLiteral("v"), QStringLiteral("1")));
 }
 
