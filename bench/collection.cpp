@@ -190,7 +190,10 @@ SyntheticCollection WriteSyntheticCollection(const QString& folder, int entries,
     if (!description.open(QIODevice::ReadOnly) || !WriteBytes(base + QLatin1String(file), description.readAll()))
       return fail(QStringLiteral("cannot copy ") + QLatin1String(file));
   }
-  if (!CopyFolder(kSourceDir + QStringLiteral("/content/skin"), base + QStringLiteral("skin")))
+  // The staged skin holds the drawn pictures too; a tree not yet built has the sheets alone.
+  const QString stagedSkin = QString::fromUtf8(TOBRINA_STAGE_DIR) + QStringLiteral("/skin");
+  const QString skin = QFileInfo(stagedSkin).isDir() ? stagedSkin : kSourceDir + QStringLiteral("/content/skin");
+  if (!CopyFolder(skin, base + QStringLiteral("skin")))
     return fail(QStringLiteral("cannot copy the skin"));
 
   // Packed beside the folder first, or the pack would take itself in.
