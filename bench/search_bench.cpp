@@ -19,6 +19,7 @@
 #include "app/uMain.h"
 #include "collection.h"
 #include "controls/skSimple.h"
+#include "html/skHTML.h"
 #include "interp/skUseStract.h"
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
@@ -238,18 +239,27 @@ const SyntheticCollection& LooseCollection() {
 // search: the window made over the collection, then the search. The packed
 // collection (index read and checked at this search) is timed; the same
 // collection as loose files, which is always scanned, is the floor beside it.
-double StartAndSearch(const QString& folder, const QString& word, int& found) {
+// The contents page is made beside them; when it is shown is told apart.
+struct StartTimes {
+  double search = 0;    // seconds to the search's results
+  double contents = 0;  // seconds to the contents page shown
+};
+StartTimes StartAndSearch(const QString& folder, const QString& word, int& found) {
   SetExeFolderOverride(folder);
   const auto start = std::chrono::steady_clock::now();
+  const auto since = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   auto window = std::make_unique<TfrmMain>();
   TFrmFind& find = *window->findWindow();
   find.searchText = word.toLower();
   find.SearchFullText();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  StartTimes times;
+  times.search = since();
+  if (window->html) window->html->FinishPendingPage();
+  times.contents = since();
   found = int(find.found.size());
   window.reset();
   ClosePack();
-  return seconds;
+  return times;
 }
 
 void BM_FirstSearchAfterStart(benchmark::State& state) {
@@ -259,18 +269,20 @@ void BM_FirstSearchAfterStart(benchmark::State& state) {
     state.SkipWithError(qPrintable(loose.error));
     return;
   }
-  double packedSeconds = 0, looseSeconds = 0;
+  double packedSeconds = 0, looseSeconds = 0, contentsSeconds = 0;
   int found = 0, looseFound = 0;
   const int reads = FullTextIndexReads();
   for (auto _ : state) {
-    const double packed = StartAndSearch(c.files.folder, Word(state), found);
-    state.SetIterationTime(packed);
-    packedSeconds += packed;
-    looseSeconds += StartAndSearch(loose.folder, Word(state), looseFound);
+    const StartTimes packed = StartAndSearch(c.files.folder, Word(state), found);
+    state.SetIterationTime(packed.search);
+    packedSeconds += packed.search;
+    contentsSeconds += packed.contents;
+    looseSeconds += StartAndSearch(loose.folder, Word(state), looseFound).search;
   }
   const double n = double(state.iterations());
   state.counters["loose_ms"] = looseSeconds / n * 1e3;
   state.counters["ratio"] = packedSeconds / looseSeconds;
+  state.counters["contents_shown_ms"] = contentsSeconds / n * 1e3;
   Report(state, c, found);
   if (looseFound != found) state.SkipWithError("the loose files gave other results");
   if (FullTextIndexReads() != reads + int(state.iterations())) state.SkipWithError("the index was not read at each start");

@@ -156,7 +156,10 @@ struct CheckedWindow {
 // code says is the main window's, not that of the window being checked.
 std::unique_ptr<TfrmMain> MakeMainWindow() {
   const MessagePlace main(kMainDescription);
-  return std::make_unique<TfrmMain>();
+  auto window = std::make_unique<TfrmMain>();
+  // What is checked is the window as it stands once its contents page is made.
+  if (window->html) window->html->FinishPendingPage();
+  return window;
 }
 
 CheckedWindow BuildWindow(const QString& file, QJsonArray& handedOver) {

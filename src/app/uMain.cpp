@@ -306,8 +306,7 @@ void TfrmMain::LeaveEntry() {
 void TfrmMain::ShowContents() {
   LeaveEntry();
   if (html) {
-    html->LoadLines(ContentsLines);
-    html->setVerticalPosition(ContentsPosition);
+    html->LoadLinesSoon(ContentsLines, ContentsPosition);
     html->SyncScrollBars();
   }
   SyncContentsTree();

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
+#include <thread>
 
 #include "controls/skPopMenu.h"
 #include "controls/skSkin.h"
@@ -129,6 +130,24 @@ QString ResolveSheetReferences(const QString& css, const QString& sheetFile) {
   return out;
 }
 
+// Markup longer than this is made into a document off the interface thread:
+// about 35 ms of the document's own import here, a contents page of a few
+// thousand entries.
+constexpr qsizetype kBackgroundPageChars = 256 * 1024;
+
+// A document whose resources come from a function while it is being made.
+class TSourcedDocument final : public QTextDocument {
+ public:
+  std::function<QVariant(int type, const QUrl& url)> source;
+
+ protected:
+  QVariant loadResource(int type, const QUrl& url) override {
+    return source ? source(type, url) : QTextDocument::loadResource(type, url);
+  }
+};
+
+QString ResourceKey(int type, const QUrl& url) { return QString::number(type) + u' ' + url.toString(); }
+
 QString ImgTag(const QString& source) {
   return QStringLiteral("<img src=\"") + source.toHtmlEscaped() + QStringLiteral("\">");
 }
@@ -152,7 +171,40 @@ TSkHtml::TSkHtml(QWidget* parent) : QTextBrowser(parent) {
   openPictureWindow = [](const QString& file, const QString& target) { OpenPictureWindow(file, target); };
 }
 
-TSkHtml::~TSkHtml() = default;
+// The page a worker thread makes. The view owns it and joins the worker
+// before it reads what the worker wrote.
+struct TSkHtml::BackgroundPage {
+  quint64 generation = 0;
+  QString html;
+  int position = 0;
+  // As the view's own document is set up.
+  QFont font;
+  QString styleSheet;
+  qreal margin = 0;
+  QTextOption textOption;
+  bool designMetrics = false;
+  // What the head of the page loads (style sheets and their imports), read
+  // beforehand by the view; the worker only reads it.
+  QHash<QString, QVariant> resources;
+  std::unique_ptr<TSourcedDocument> document;
+  bool missed = false;  // the page asked for something not read beforehand
+  std::thread worker;
+  ~BackgroundPage() {
+    if (worker.joinable()) worker.join();
+  }
+  // A document set up as the view's own, its resources from source.
+  std::unique_ptr<TSourcedDocument> blankDocument() const {
+    auto doc = std::make_unique<TSourcedDocument>();
+    doc->setDefaultFont(font);
+    doc->setDefaultStyleSheet(styleSheet);
+    doc->setDocumentMargin(margin);
+    doc->setDefaultTextOption(textOption);
+    doc->setUseDesignMetrics(designMetrics);
+    return doc;
+  }
+};
+
+TSkHtml::~TSkHtml() { dropBackgroundPage(); }
 
 // --- loading ---------------------------------------------------------------
 
@@ -165,7 +217,8 @@ CollectionName TSkHtml::resolvePage(const QString& name) const {
   return {};
 }
 
-void TSkHtml::showHtml(const QString& html) {
+QString TSkHtml::beginPage(const QString& html) {
+  dropBackgroundPage();
   clearHits();
   reportedMissing_.clear();
   usedFiles_.clear();
@@ -173,9 +226,76 @@ void TSkHtml::showHtml(const QString& html) {
   packPictures_->clear();
   shownHtml_ = NormalizeStyleSheetLinks(html);
   usedNightSheet_ = false;
-  setHtml(shownHtml_);
   lastLoadWasText_ = false;
   pageShown_ = false;
+  return shownHtml_;
+}
+
+void TSkHtml::showHtml(const QString& html) { setHtml(beginPage(html)); }
+
+void TSkHtml::startBackgroundPage(const QString& html, int position) {
+  auto page = std::make_unique<BackgroundPage>();
+  page->generation = ++backgroundGeneration_;
+  page->html = html;
+  page->position = position;
+  const QTextDocument& shown = *document();
+  page->font = shown.defaultFont();
+  page->styleSheet = shown.defaultStyleSheet();
+  page->margin = shown.documentMargin();
+  page->textOption = shown.defaultTextOption();
+  page->designMetrics = shown.useDesignMetrics();
+  // The head's style sheets load here, through the view's own loading, with
+  // its night variants, its notes of files used and its messages.
+  if (const qsizetype body = html.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive); body > 0) {
+    TSourcedDocument head;
+    head.setDefaultStyleSheet(page->styleSheet);
+    head.source = [this, &page](int type, const QUrl& url) {
+      QVariant value = loadResource(type, url);
+      page->resources.insert(ResourceKey(type, url), value);
+      return value;
+    };
+    head.setHtml(html.left(body));
+  }
+  BackgroundPage* made = page.get();
+  const quint64 generation = page->generation;
+  page->worker = std::thread([this, made, generation, gui = thread()] {
+    std::unique_ptr<TSourcedDocument> doc = made->blankDocument();
+    doc->source = [made](int type, const QUrl& url) {
+      const auto it = made->resources.constFind(ResourceKey(type, url));
+      if (it != made->resources.cend()) return *it;
+      made->missed = true;
+      return QVariant();
+    };
+    doc->setHtml(made->html);
+    doc->source = nullptr;
+    doc->moveToThread(gui);
+    made->document = std::move(doc);
+    // The view joins this thread before it goes, so it is alive here.
+    QMetaObject::invokeMethod(this, [this, generation] { adoptBackgroundPage(generation); }, Qt::QueuedConnection);
+  });
+  background_ = std::move(page);
+}
+
+void TSkHtml::adoptBackgroundPage(quint64 generation) {
+  if (!background_ || background_->generation != generation) return;  // a later page won
+  const std::unique_ptr<BackgroundPage> page = std::move(background_);
+  page->worker.join();
+  if (page->missed || !page->document) {
+    // It asked for more than its head loads (a picture behind the text):
+    // made here, its resources read by the view as for any page.
+    setHtml(page->html);
+  } else {
+    TSourcedDocument* doc = page->document.release();
+    doc->setParent(this);  // the view deletes it when a later document replaces it
+    setDocument(doc);
+  }
+  setVerticalPosition(page->position);
+}
+
+void TSkHtml::dropBackgroundPage() { background_.reset(); }
+
+void TSkHtml::FinishPendingPage() {
+  if (background_) adoptBackgroundPage(background_->generation);
 }
 
 // True when the view shows the file itself.
@@ -239,6 +359,20 @@ void TSkHtml::LoadLines(const QStringList& lines) {
   currentFile_.clear();
   showHtml(lines.join(QStringLiteral("\r\n")));
   SetPagePosition(0);
+}
+
+void TSkHtml::LoadLinesSoon(const QStringList& lines, int position) {
+  current_ = {};
+  currentFile_.clear();
+  const QString html = beginPage(lines.join(QStringLiteral("\r\n")));
+  if (html.size() < kBackgroundPageChars) {
+    setHtml(html);
+    setVerticalPosition(position);
+    return;
+  }
+  // Until the page is made the view shows nothing rather than the page before.
+  setHtml(QString());
+  startBackgroundPage(html, position);
 }
 
 void TSkHtml::LoadText(const QString& html) {
@@ -340,6 +474,7 @@ void TSkHtml::Restyle() {
   // the marks and the reader's place stay.
   const int vertical = verticalPosition();
   const int horizontal = horizontalPosition();
+  dropBackgroundPage();  // made here in the new mode instead
   usedNightSheet_ = false;
   setHtml(shownHtml_);
   if (!hits_.empty()) showHit(currentHit_);
@@ -407,9 +542,13 @@ void TSkHtml::setHorizontalPosition(int position) {
   bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
 }
 
-int TSkHtml::verticalPosition() const { return verticalScrollBar()->value(); }
+int TSkHtml::verticalPosition() const { return background_ ? background_->position : verticalScrollBar()->value(); }
 
 void TSkHtml::setVerticalPosition(int position) {
+  if (background_) {
+    background_->position = position;
+    return;
+  }
   QScrollBar* bar = verticalScrollBar();
   bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
 }

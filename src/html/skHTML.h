@@ -49,6 +49,13 @@ class TSkHtml : public QTextBrowser, public SkControl {
   // Exactly that page, not looked for beside the page shown.
   void LoadFile(const CollectionName& file);
   void LoadLines(const QStringList& lines);   // base: the executable's folder; to the top
+  // As LoadLines, at the position given; a long page is made off the
+  // interface thread, so the window is usable meanwhile, and takes its place
+  // when ready. A page shown before then wins over it.
+  void LoadLinesSoon(const QStringList& lines, int position);
+  bool pagePending() const { return background_ != nullptr; }
+  // Waits for the page being made and shows it at once.
+  void FinishPendingPage();
   void LoadText(const QString& html);          // keeps the position when the last load was LoadText too
   void LoadBytes(const QByteArray& bytes);     // decoded by byte order mark or the page's charset
   void ShowCentered(const QString& fragment, const QString& alignment);
@@ -62,7 +69,7 @@ class TSkHtml : public QTextBrowser, public SkControl {
   void SetPagePosition(int position);
   int horizontalPosition() const;
   void setHorizontalPosition(int position);
-  int verticalPosition() const;
+  int verticalPosition() const;            // of a pending page, where it will show
   void setVerticalPosition(int position);  // clamped to the document
   void setHorizontalBarAllowed(bool on);
   void setVerticalBarAllowed(bool on);
@@ -192,6 +199,11 @@ class TSkHtml : public QTextBrowser, public SkControl {
   void historyChanged();
   void showFile(const CollectionName& file);
   void showHtml(const QString& html);
+  QString beginPage(const QString& html);  // forgets the page shown; the markup to show
+  struct BackgroundPage;
+  void startBackgroundPage(const QString& html, int position);
+  void adoptBackgroundPage(quint64 generation);
+  void dropBackgroundPage();
   CollectionName resolvePage(const QString& name) const;
   void enterPage(const CollectionName& file);  // found: shown and entered in the history
   bool showing(const CollectionName& file) const;
@@ -226,6 +238,8 @@ class TSkHtml : public QTextBrowser, public SkControl {
       std::make_shared<QHash<QString, std::shared_ptr<const TPackPicture>>>();
   std::vector<std::pair<int, int>> hits_;  // document position and length
   int currentHit_ = -1;
+  std::unique_ptr<BackgroundPage> background_;  // a page being made off the interface thread
+  quint64 backgroundGeneration_ = 0;
 };
 
 // The files a style sheet names by "@import" and "url(...)" relative to

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QThread>
 #include <memory>
 #include <optional>
 
@@ -253,6 +254,71 @@ TEST_F(HtmlTest, TextLoadsAndPositions) {
   EXPECT_EQ(resolved, exe("sub\\img\\cat.png"));
   EXPECT_EQ(view->document()->resource(QTextDocument::ImageResource, QUrl(resolved)).value<QImage>().size(),
             QSize(3, 2));
+}
+
+// A contents page of thousands of entries: long enough to be made off the
+// interface thread.
+QStringList LongPage(const QString& head, const QString& body = "<body>") {
+  QStringList lines{"<html><head>" + head + "</head>" + body + "<h2 class=\"blue\">Раздел</h2><ul>"};
+  for (int i = 0; i < 6000; ++i) lines << QString("<li><a href=\"zetka*0*%1\">Статья номер %1</a></li>").arg(i);
+  return lines << "</ul></body></html>";
+}
+
+TEST_F(HtmlTest, LongPagesMadeAsideEndAsTheViewWouldMakeThem) {
+  const struct {
+    const char* what;
+    QStringList lines;
+  } cases[] = {
+      {"linked sheet", LongPage("<link rel=\"stylesheet\" href=\"main.css\">")},
+      {"missing sheet", LongPage("<link rel=\"stylesheet\" href=\"css/nostyle.css\">")},
+      {"sheet in the body", LongPage("", "<body><link rel=\"stylesheet\" href=\"main.css\">")},
+      {"picture behind the text", LongPage("", "<body style=\"background-image: url(sub/img/cat.png)\">")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    view->LoadLines(c.lines);
+    view->setVerticalPosition(400);
+    const int place = view->verticalPosition();
+    const QString made = view->document()->toHtml();
+    QCoreApplication::processEvents();
+    const QStringList said = ui->texts();
+    ui->messages.clear();
+    view->LoadLinesSoon(c.lines, 400);
+    EXPECT_TRUE(view->pagePending());
+    EXPECT_EQ(view->verticalPosition(), 400);
+    view->FinishPendingPage();
+    EXPECT_FALSE(view->pagePending());
+    EXPECT_EQ(view->document()->toHtml(), made);
+    EXPECT_EQ(view->verticalPosition(), place);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui->texts(), said) << "each message once, as when the view makes the page";
+    ui->messages.clear();
+  }
+}
+
+TEST_F(HtmlTest, APageBeingMadeGivesWayToALaterOneAndGoesWithItsView) {
+  // Made aside, it comes through the event loop.
+  view->LoadLinesSoon(LongPage(""), 0);
+  for (int i = 0; i < 1000 && view->pagePending(); ++i) {
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+  }
+  EXPECT_FALSE(view->pagePending());
+  EXPECT_TRUE(view->document()->toPlainText().contains("Статья номер 5999"));
+  // A page shown before it is made wins over it.
+  view->LoadLinesSoon(LongPage("<title>Оглавление</title>"), 0);
+  view->LoadFile("page1.htm");
+  for (int i = 0; i < 20; ++i) {
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+  }
+  EXPECT_FALSE(view->pagePending());
+  EXPECT_EQ(view->documentTitle(), "Первая страница");
+  // A view closed while its page is made waits for the worker, then goes.
+  view->LoadLinesSoon(LongPage(""), 0);
+  view.reset();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ui->messages.empty()) << ui->texts().join('|').toStdString();
 }
 
 TEST_F(HtmlTest, MissingStyleSheetsAndGifsAreReported) {
