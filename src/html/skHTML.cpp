@@ -7,10 +7,10 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QThread>
 #include <QTextBlock>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
-#include <thread>
 
 #include "controls/skPopMenu.h"
 #include "controls/skSkin.h"
@@ -188,9 +188,9 @@ struct TSkHtml::BackgroundPage {
   QHash<QString, QVariant> resources;
   std::unique_ptr<TSourcedDocument> document;
   bool missed = false;  // the page asked for something not read beforehand
-  std::thread worker;
+  std::unique_ptr<QThread> worker;
   ~BackgroundPage() {
-    if (worker.joinable()) worker.join();
+    if (worker) worker->wait();
   }
   // A document set up as the view's own, its resources from source.
   std::unique_ptr<TSourcedDocument> blankDocument() const {
@@ -258,7 +258,7 @@ void TSkHtml::startBackgroundPage(const QString& html, int position) {
   }
   BackgroundPage* made = page.get();
   const quint64 generation = page->generation;
-  page->worker = std::thread([this, made, generation, gui = thread()] {
+  page->worker.reset(QThread::create([this, made, generation, gui = thread()] {
     std::unique_ptr<TSourcedDocument> doc = made->blankDocument();
     doc->source = [made](int type, const QUrl& url) {
       const auto it = made->resources.constFind(ResourceKey(type, url));
@@ -272,14 +272,15 @@ void TSkHtml::startBackgroundPage(const QString& html, int position) {
     made->document = std::move(doc);
     // The view joins this thread before it goes, so it is alive here.
     QMetaObject::invokeMethod(this, [this, generation] { adoptBackgroundPage(generation); }, Qt::QueuedConnection);
-  });
+  }));
+  page->worker->start();
   background_ = std::move(page);
 }
 
 void TSkHtml::adoptBackgroundPage(quint64 generation) {
   if (!background_ || background_->generation != generation) return;  // a later page won
   const std::unique_ptr<BackgroundPage> page = std::move(background_);
-  page->worker.join();
+  page->worker->wait();
   if (page->missed || !page->document) {
     // It asked for more than its head loads (a picture behind the text):
     // made here, its resources read by the view as for any page.
