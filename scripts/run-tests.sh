@@ -29,7 +29,10 @@ export PULSE_SERVER=unix:/nonexistent/tobrina-no-sound
 # the allocator's lock for good. Nothing here needs the user's desktop bus.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tobrina-no-session-bus
 export GST_PLUGIN_FEATURE_RANK=alsadeviceprovider:NONE,pulsedeviceprovider:NONE,pipewiredeviceprovider:NONE,alsasink:NONE,pulsesink:NONE,pipewiresink:NONE,jackaudiosink:NONE,osssink:NONE,oss4sink:NONE
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# The sanitizer's record of the thread-local blocks of libraries loaded at run
+# time (GStreamer's plugins) can hold a stray address here, and the leak
+# checker then dies scanning it at exit; those blocks go unrecorded.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/lsan.supp}
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "${@:2}"  # more ctest options, e.g. -R NAME
