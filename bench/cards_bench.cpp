@@ -2,15 +2,19 @@
 // of 1024 x 768 (entries of four, two entries to a page pair of the 2 x 2
 // grid) previewed (recorded, then every page painted as the preview paints
 // it) and printed to a PDF file. The floor: every picture read from the
-// pack and decoded once. Peaks never go down within a process, so each run
-// is a child run of this program that does one job and exits.
+// pack and decoded once. Beside it, what Qt's own PDF writer takes to write
+// the same pictures, decoded beforehand and not timed: printing cannot go
+// below the decode and that. Peaks never go down within a process, so each
+// run is a child run of this program that does one job and exits.
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -92,6 +96,28 @@ int RunJob(const QString& job, int cards, const QString& folder) {
   if (job == u"floor") {
     for (const QString& name : doc.pictures)
       if (LoadPackPicture(root + name).isNull()) return 1;
+  } else if (job == u"pdf-writer") {
+    // Four pictures to an A4 page at 300 dpi, each decoded outside the clock.
+    QPdfWriter pdf(QDir(folder).filePath(QStringLiteral("writer-%1.pdf").arg(cards)));
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(300);
+    QPainter painter(&pdf);
+    const QRect page = painter.viewport();
+    const QSize cell(page.width() / kGrid, page.height() / kGrid);
+    double drawing = 0;
+    for (qsizetype i = 0; i < doc.pictures.size(); ++i) {
+      const QImage picture = LoadPackPicture(root + doc.pictures[i]);
+      if (picture.isNull()) return 1;
+      clock.restart();
+      const int slot = int(i % (kGrid * kGrid));
+      if (slot == 0 && i > 0) pdf.newPage();
+      painter.drawImage(QRect(QPoint(slot % kGrid * cell.width(), slot / kGrid * cell.height()), cell), picture);
+      drawing += double(clock.nsecsElapsed()) / 1e9;
+    }
+    clock.restart();
+    painter.end();
+    std::printf("%.3f %ld %d\n", drawing + double(clock.nsecsElapsed()) / 1e9, PeakKb(), pages);
+    return 0;
   } else {
     const std::unique_ptr<TSkHtml> view = CardView(nullptr, doc, root, kDefaultPaper, kDefaultInk);
     if (!view) return 1;
@@ -153,6 +179,10 @@ void Child(benchmark::State& state, const QString& job) {
   if (job != u"floor") {
     if (const auto floor = results.find({QStringLiteral("floor"), cards}); floor != results.end() && floor->second.seconds > 0)
       state.counters["vs_floor"] = figures.seconds / floor->second.seconds;
+    const auto writer = results.find({QStringLiteral("pdf-writer"), cards});
+    if (const auto floor = results.find({QStringLiteral("floor"), cards});
+        job == u"print" && writer != results.end() && floor != results.end())
+      state.counters["vs_decode_and_writer"] = figures.seconds / (floor->second.seconds + writer->second.seconds);
     if (const auto few = results.find({job, 4}); few != results.end() && cards != 4)
       state.counters["over_4_MiB"] = figures.peakMiB - few->second.peakMiB;
   }
@@ -161,11 +191,13 @@ void Child(benchmark::State& state, const QString& job) {
 void BM_DecodeEveryCardOnce(benchmark::State& state) { Child(state, QStringLiteral("floor")); }
 void BM_PreviewCards(benchmark::State& state) { Child(state, QStringLiteral("preview")); }
 void BM_PrintCardsToPdf(benchmark::State& state) { Child(state, QStringLiteral("print")); }
+void BM_PdfWriterOfDecodedCards(benchmark::State& state) { Child(state, QStringLiteral("pdf-writer")); }
 
 }  // namespace
 
 BENCHMARK(BM_DecodeEveryCardOnce)->Arg(4)->Arg(1000)->Arg(kMostCards)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewCards)->Arg(4)->Arg(1000)->Arg(kMostCards)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfWriterOfDecodedCards)->Arg(4)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintCardsToPdf)->Arg(4)->Arg(1000)->Arg(kMostCards)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
