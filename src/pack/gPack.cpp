@@ -323,9 +323,8 @@ std::pair<qint64, qint64> BmpHeaderSize(const QByteArray& bytes) {
   return {std::abs(qint64(le32(18))), std::abs(qint64(le32(22)))};
 }
 
-QImage DecodeOrReport(const QByteArray& bytes, const QString& name, QSize atLeast, bool resample) {
+QImage Decode(const QByteArray& bytes, const QString& name, QSize atLeast, bool resample, QString& error) {
   QImage image;
-  QString error;
   const PictureKind kind = KindOf(bytes, name);
   if (kind == PictureKind::Bmp) {
     // The size in the header, before a single pixel is allocated.
@@ -349,10 +348,21 @@ QImage DecodeOrReport(const QByteArray& bytes, const QString& name, QSize atLeas
   } else {
     image = resample ? DecodeJpegResampled(bytes, atLeast, &error) : DecodeJpeg(bytes, atLeast, &error);
   }
+  return image;
+}
+
+QImage DecodeOrReport(const QByteArray& bytes, const QString& name, QSize atLeast, bool resample) {
+  QString error;
+  QImage image = Decode(bytes, name, atLeast, resample, error);
   if (image.isNull()) ShowPlainMessage(QStringLiteral("Не удалось прочитать рисунок %1: %2").arg(name, error));
   return image;
 }
 }  // namespace
+
+QImage DecodePackPictureQuietly(const QByteArray& bytes, const QString& name) {
+  QString error;
+  return Decode(bytes, name, {}, false, error);
+}
 
 QImage DecodePackPicture(const QByteArray& bytes, const QString& name, QSize atLeast) {
   return DecodeOrReport(bytes, name, atLeast, false);

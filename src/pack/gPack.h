@@ -105,6 +105,9 @@ QImage LoadPackPicture(const QString& name, QSize atLeast);
 QSize PictureNaturalSize(const QByteArray& bytes, const QString& name);
 bool IsJpegPicture(const QByteArray& bytes, const QString& name);
 QImage DecodePackPicture(const QByteArray& bytes, const QString& name, QSize atLeast = {});
+// The same whole, saying nothing: for a thread other than the interface's,
+// whose failure the interface decodes again and reports.
+QImage DecodePackPictureQuietly(const QByteArray& bytes, const QString& name);
 // Decoded and resampled to exactly target (an empty target: natural size).
 QImage DecodePackPictureResampled(const QByteArray& bytes, const QString& name, QSize target);
 bool PackFileExists(const CollectionName& name);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QThreadPool>
 #include <QtMath>
 #include <list>
 
@@ -58,6 +59,14 @@ DecodedCache& Cache() {
 
 quint64 decodes = 0;
 
+// One thread: it keeps one picture in hand beside the one being written.
+QThreadPool& AheadPool() {
+  static QThreadPool pool;
+  static const bool single = (pool.setMaxThreadCount(1), true);
+  Q_UNUSED(single);
+  return pool;
+}
+
 }  // namespace
 
 TPackPicture::TPackPicture(const QString& name, QSize size, Finish finish)
@@ -88,6 +97,16 @@ QImage TPackPicture::Image(QSize atLeast) const {
       return *cached;
   }
   if (failed_) return {};
+  if (ahead_.valid()) {
+    QImage image = ahead_.get();
+    ahead_ = {};
+    if (!image.isNull()) {
+      ++decodes;
+      Cache().insert(id_, image);
+      return image;
+    }
+    // It failed there: decoded again here, where the failure is reported.
+  }
   QImage image = LoadPackPicture(name_, atLeast);
   ++decodes;
   if (image.isNull()) {
@@ -111,7 +130,27 @@ void TPackPicture::Draw(QPainter& painter, const QRectF& target) const {
     atLeast = QSize(qCeil(onDevice.width()), qCeil(onDevice.height()));
   }
   const QImage image = Image(atLeast);
+  if (atLeast.isEmpty())
+    if (const std::shared_ptr<const TPackPicture> next = next_.lock()) next->DecodeAhead();
   if (!image.isNull()) painter.drawImage(target, image, QRectF(image.rect()));
+}
+
+void TPackPicture::DecodeAhead() const {
+  if (failed_ || ahead_.valid() || Cache().find(id_)) return;
+  // The pack is read here; a missing file is left to Image to report.
+  QByteArray bytes;
+  if (!PackFileExists(name_) || !LoadPackFile(bytes, name_)) return;
+  auto promise = std::make_shared<std::promise<QImage>>();
+  ahead_ = promise->get_future().share();
+  AheadPool().start([promise, bytes, name = name_, finish = finish_] {
+    QImage image = DecodePackPictureQuietly(bytes, name);
+    if (!image.isNull() && finish) finish(image);
+    promise->set_value(std::move(image));
+  });
+}
+
+void TPackPicture::DrawnInOrder(const std::vector<std::shared_ptr<const TPackPicture>>& pictures) {
+  for (std::size_t i = 0; i + 1 < pictures.size(); ++i) pictures[i]->next_ = pictures[i + 1];
 }
 
 const QPixmap& TPackPicture::StandIn() {

@@ -8,7 +8,9 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <future>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QRectF;
@@ -41,14 +43,20 @@ class TPackPicture final : public std::enable_shared_from_this<TPackPicture> {
 
   // What Draw draws on a keeping device once it was told of the picture.
   static const QPixmap& StandIn();
+  // Pictures that a printer draws in this order: while one is written, the
+  // next is decoded on another thread.
+  static void DrawnInOrder(const std::vector<std::shared_ptr<const TPackPicture>>& pictures);
 
  private:
   TPackPicture(const QString& name, QSize size, Finish finish);
+  void DecodeAhead() const;
   QString name_;
   QSize size_;
   Finish finish_;
   quint64 id_;
   mutable bool failed_ = false;
+  mutable std::weak_ptr<const TPackPicture> next_;
+  mutable std::shared_future<QImage> ahead_;  // decoded and finished on another thread
 };
 
 // A paint device that records pack pictures as they are rather than their

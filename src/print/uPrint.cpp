@@ -161,12 +161,15 @@ std::unique_ptr<TSkHtml> CardView(QWidget* owner, const TPrintDocument& doc, con
   TPackPicture::Finish recolour;
   if (paper != kDefaultPaper || ink != kDefaultInk) recolour = [paper, ink](QImage& p) { RecolorPicture(p, paper, ink); };
   std::vector<TSkHtml::IdPicture> pictures;
+  std::vector<std::shared_ptr<const TPackPicture>> inOrder;
   pictures.reserve(std::size_t(doc.pictures.size()));
   for (const QString& name : doc.pictures) {
     auto picture = TPackPicture::Open(folder + name, recolour);  // a missing or broken picture is reported there
     if (!picture) return nullptr;
+    inOrder.push_back(picture);
     pictures.emplace_back(name, std::move(picture));
   }
+  TPackPicture::DrawnInOrder(inOrder);
   view->ReplaceImagesById(pictures);
   // A slot left empty prints as paper, not as the view's missing-picture sign.
   static const QRegularExpression slotId(QStringLiteral(R"(\bid\s*=\s*["']?(x\d+x)\b)"));

@@ -1,9 +1,11 @@
-#include <QDir>
-#include <QImage>
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QFile>
+#include <QThread>
+#include <atomic>
 
 #include "pack/gHelpers.h"
 #include "pack/gPack.h"
@@ -364,5 +366,51 @@ TEST_F(Pack, APackPictureDrawsWholeOnPaperReducedOnScreen) {
   }
   EXPECT_EQ(ui->texts(), QStringList{kMissing + loose});
 }
+// Drawn on paper in the order given, each picture is decoded on another
+// thread while the one before it is written: the same pixels, finished as
+// ever, and a picture that fails there is decoded again and said once.
+TEST_F(Pack, PicturesDrawnInOrderAreDecodedAheadAsTheyWouldBeInTurn) {
+  openPack({{"c0.jpg", Jpeg({640, 480}, Qt::red)}, {"c2.jpg", Jpeg({640, 480}, Qt::blue)}});
+  // Good when opened, no picture by the time it is drawn.
+  const QString spoilt = temp.write(QStringLiteral("loose/c1.jpg"), Jpeg({640, 480}, Qt::green));
+  std::atomic<int> finished = 0, aside = 0;
+  QThread* const interface = QThread::currentThread();
+  const TPackPicture::Finish invert = [&finished, &aside, interface](QImage& image) {
+    image.invertPixels();
+    ++finished;
+    if (QThread::currentThread() != interface) ++aside;
+  };
+  std::vector<std::shared_ptr<const TPackPicture>> pictures;
+  for (const QString& name : {QStringLiteral("c0.jpg"), spoilt, QStringLiteral("c2.jpg")})
+    pictures.push_back(TPackPicture::Open(name, invert));
+  ASSERT_TRUE(pictures[0] && pictures[1] && pictures[2]) << ui->texts().join('|').toStdString();
+  temp.write(QStringLiteral("loose/c1.jpg"), "not a picture");
+  TPackPicture::DrawnInOrder(pictures);
+  const quint64 before = PackPictureDecodes();
+  {
+    QPdfWriter pdf(temp.file(QStringLiteral("cards.pdf")));
+    QPainter p(&pdf);
+    for (const auto& picture : pictures) picture->Draw(p, QRectF(0, 0, 320, 240));
+  }
+  EXPECT_EQ(PackPictureDecodes(), before + 3);
+  EXPECT_EQ(finished, 2);
+  EXPECT_EQ(aside, 1) << "the last was decoded while the first was written";
+  EXPECT_EQ(pictures[2]->Image().pixel(10, 10) | 0x00030303u, qRgb(255, 255, 0) | 0x00030303u) << "blue, inverted";
+  EXPECT_EQ(PackPictureDecodes(), before + 3) << "kept in the cache";
+  ASSERT_EQ(ui->messages.size(), 1u) << ui->texts().join('|').toStdString();
+  EXPECT_TRUE(ui->messages[0].text.startsWith(QStringLiteral("Не удалось прочитать рисунок ") + spoilt + ": "));
+
+  // Pictures let go of while the next one is being decoded.
+  pictures = {TPackPicture::Open(QStringLiteral("c0.jpg")), TPackPicture::Open(QStringLiteral("c2.jpg"))};
+  TPackPicture::DrawnInOrder(pictures);
+  {
+    QPdfWriter pdf(temp.file(QStringLiteral("gone.pdf")));
+    QPainter p(&pdf);
+    pictures.front()->Draw(p, QRectF(0, 0, 320, 240));
+    pictures.clear();
+  }
+  EXPECT_EQ(PackPictureCacheBytes(), 0);
+}
+
 }  // namespace
 }  // namespace tobrina::test
