@@ -4,8 +4,8 @@
 // paths and value names compare without regard to case, as the registry's
 // do. The store is an INI file under the XDG config folder; every write that
 // changes it is synced at once through an atomic replace of the file, so a
-// crash never loses what was stored before. A file that cannot be read is moved aside,
-// with a message, rather than overwritten.
+// crash never loses what was stored before. A file that cannot be read is
+// moved aside, with a message, rather than overwritten.
 
 #include <QString>
 #include <QStringList>
