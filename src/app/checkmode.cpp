@@ -55,13 +55,20 @@ QString ClassName(const QObject* object) {
   return QString::fromLatin1(meta->className()).section(QStringLiteral("::"), -1);
 }
 
+// A description's name as the pack knows it, whatever case it was written in.
+QString DescriptionName(const QString& name) {
+  const QByteArray key = CollectionName(name).packKey();
+  return key.isEmpty() ? name : DecodeCp1251(key);
+}
+
 // The description files of the folder: pack entries first, then loose files.
 QStringList DescriptionFiles(const QString& folder) {
   QStringList names;
   auto consider = [&names](const QString& name) {
-    const QString lower = name.toLower();
-    if (lower.startsWith(u"struct_") && lower.endsWith(u".txt") && !lower.contains(u'\\') && !names.contains(lower))
-      names << lower;
+    const CollectionName file(name);
+    if (file.isEmpty() || file.outside() || !file.folder().isEmpty()) return;
+    const QString known = DescriptionName(name);
+    if (known.startsWith(u"struct_") && known.endsWith(u".txt") && !names.contains(known)) names << known;
   };
   if (const auto& entries = PackState().entries)
     for (const TData& e : *entries) consider(DecodeCp1251(e.name));
@@ -519,9 +526,9 @@ QByteArray CheckReport(const CheckOptions& options, bool* errorRaised) {
   OpenPack(packFile);
   QStringList files = DescriptionFiles(QDir::currentPath());
   if (!options.window.isEmpty()) {
-    QString wanted = options.window.toLower();
-    if (!wanted.endsWith(u".txt")) wanted = QStringLiteral("struct_") + wanted + QStringLiteral(".txt");
-    files = {wanted};
+    QString wanted = options.window;
+    if (!wanted.endsWith(u".txt", Qt::CaseInsensitive)) wanted = QStringLiteral("struct_") + wanted + QStringLiteral(".txt");
+    files = {DescriptionName(wanted)};
   }
   QJsonArray windows;
   for (const QString& file : std::as_const(files)) windows.append(CheckWindow(file, options, *ui, errorRaised));

@@ -58,6 +58,25 @@ TEST_F(CheckModeMessages, AWindowListsOnlyTheMessagesItRaised) {
   EXPECT_FALSE(reports["struct_other.txt"].contains("messages_of_other_windows")) << "a window built alone";
 }
 
+// Descriptions are listed once, by the name the pack knows them by, however
+// a loose file's name is cased; one in a folder is no window of the collection.
+TEST_F(CheckModeMessages, DescriptionsAreListedByTheNameThePackKnows) {
+  temp.write("Struct_Extra.TXT", "[w]\ntype=form\n");
+  temp.write("sub/struct_deep.txt", "[w]\ntype=form\n");
+  const auto reports = check();
+  EXPECT_EQ(QStringList(reports.keys()).size(), 4) << QStringList(reports.keys()).join('|').toStdString();
+  EXPECT_TRUE(reports.contains("struct_extra.txt"));
+  EXPECT_TRUE(Texts(reports["struct_extra.txt"]["messages"]).isEmpty());
+
+  CheckOptions options;
+  options.folder = temp.path();
+  options.window = "EXTRA";
+  bool error = false;
+  const QJsonArray one = QJsonDocument::fromJson(CheckReport(options, &error)).object()["windows"].toArray();
+  ASSERT_EQ(one.size(), 1);
+  EXPECT_EQ(one[0]["file"].toString(), "struct_extra.txt");
+}
+
 // The checker's wording is its own and the reader's is fixed, but both name
 // the same file and line.
 TEST_F(CheckModeMessages, AnUnknownTypeIsAtTheLineTheCollectionCheckNames) {
