@@ -149,13 +149,14 @@ bool TfrmMain::RebuildFromDescription() {
   TSkStract::Rebuild(interpreter_, [this] { BuildFromDescription(); });
   interpreter_->RunLoadAction();
   if (html) {
-    if (!file.isEmpty())
+    if (!file.isEmpty()) {
       html->LoadFile(CollectionName(file));
-    else
-      html->LoadLines(ContentsLines);
-    html->setVerticalPosition(vertical);
+      html->setVerticalPosition(vertical);
+      html->SyncScrollBars();
+    } else {
+      showContentsPage(vertical);
+    }
     html->setHorizontalPosition(horizontal);
-    html->SyncScrollBars();
   }
   if (title) title->SetWideCaption(EntryShown ? TCatalogue::EntryName(CurrentEntry) : QString());
   history_->UpdateHistoryButtons();
@@ -173,9 +174,11 @@ bool TfrmMain::ContentsUse(const CollectionName& file) const {
 void TfrmMain::RebuildContentsPage() {
   BuildContentsPage();
   if (!html || EntryShown || !html->currentFile().isEmpty()) return;
-  const int vertical = html->verticalPosition();
-  html->LoadLines(ContentsLines);
-  html->setVerticalPosition(vertical);
+  showContentsPage(html->verticalPosition());
+}
+
+void TfrmMain::showContentsPage(int position) {
+  html->LoadLinesSoon(ContentsLines, position);
   html->SyncScrollBars();
 }
 
@@ -305,10 +308,7 @@ void TfrmMain::LeaveEntry() {
 
 void TfrmMain::ShowContents() {
   LeaveEntry();
-  if (html) {
-    html->LoadLinesSoon(ContentsLines, ContentsPosition);
-    html->SyncScrollBars();
-  }
+  if (html) showContentsPage(ContentsPosition);
   SyncContentsTree();
   UpdateButtons();
 }

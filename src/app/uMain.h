@@ -108,6 +108,8 @@ class TfrmMain final : public TSkForm {
  private:
   // The interpreter and the window's links to the controls it built.
   void BuildFromDescription();
+  // The contents page in the view, at the place given (html is set).
+  void showContentsPage(int position);
   // The indices of the open entry, or (-1, -1).
   std::pair<int, int> currentAddress() const;
   void setSpeedButton(const char* name, bool enabled);

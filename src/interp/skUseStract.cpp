@@ -292,7 +292,6 @@ std::unique_ptr<TSkStract> TSkStract::ForWindow(TSkForm* window, const QString& 
 }
 
 void TSkStract::LoadDescription() {
-  describedName_ = CollectionName(fileName_).relative();
   const MessagePlace window(describedName_);
   description_ = std::make_unique<TPakIniFile>(fileName_);
   const QStringList sections = description_->sectionNames();
