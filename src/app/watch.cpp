@@ -48,7 +48,18 @@ const QString kCatalogue = QStringLiteral("topic.xml");
 
 QString Native(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
-bool Hidden(const QString& name) { return name.startsWith(u'.'); }
+// The files and folders directly in a folder that belong to the collection:
+// no hidden ones, and no linked folder, which may lead back up the tree.
+QFileInfoList Entries(const QString& folder) {
+  QFileInfoList entries;
+  QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+  while (it.hasNext()) {
+    it.next();
+    const QFileInfo info = it.fileInfo();
+    if (!info.fileName().startsWith(u'.') && !(info.isDir() && info.isSymLink())) entries << info;
+  }
+  return entries;
+}
 
 // The names under which a description or a sheet may mention a file: its
 // own, and the day and single-size names of a night or doubled variant.
@@ -274,13 +285,9 @@ void TCollectionWatch::watchFolder(const QString& folder, int depth, QSet<QStrin
   if (folders_.contains(folder) || depth > kMaxFolderDepth) return;
   folders_.insert(folder);
   watcher_.addPath(folder);
-  QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
   QStringList subfolders;
-  while (it.hasNext()) {
-    const QString path = it.next();
-    const QFileInfo info = it.fileInfo();
-    // A linked folder may lead back up the tree.
-    if (Hidden(info.fileName()) || (info.isDir() && info.isSymLink())) continue;
+  for (const QFileInfo& info : Entries(folder)) {
+    const QString path = info.filePath();
     if (info.isDir()) {
       subfolders << path;
     } else {
@@ -316,11 +323,8 @@ void TCollectionWatch::rescan(const QString& folder, QSet<QString>& changed) {
     return;
   }
   QSet<QString> present;
-  QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    const QFileInfo info = it.fileInfo();
-    if (Hidden(info.fileName()) || (info.isDir() && info.isSymLink())) continue;
+  for (const QFileInfo& info : Entries(folder)) {
+    const QString path = info.filePath();
     if (info.isDir()) {
       if (!folders_.contains(path)) {
         const int depth = int(QStringView(path).mid(root_.size()).count(u'/')) + 1;
